@@ -1,0 +1,77 @@
+# Helpers shared by the project's libraries, tests and benchmarks.
+
+# Warnings for the project's own code only; JUCE's headers are included as system headers.
+add_library(plovis_warnings INTERFACE)
+target_compile_options(plovis_warnings INTERFACE
+    -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-dangling-pointer)
+
+# Compiles a target against the JUCE configuration of the plug-in's shared code and links it,
+# so nothing of JUCE is compiled twice and every translation unit sees the same JUCE settings.
+function(plovis_use_shared_code target)
+    target_include_directories(${target} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:TamselResonance,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:TamselResonance,COMPILE_DEFINITIONS>)
+    target_link_libraries(${target} PUBLIC TamselResonance)
+    set_target_properties(${target} PROPERTIES
+        POSITION_INDEPENDENT_CODE TRUE
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN TRUE)
+endfunction()
+
+# A static library of every .cpp in the given folders (relative to the project root).
+function(plovis_add_library target)
+    set(sources)
+    foreach(folder IN LISTS ARGN)
+        file(GLOB folder_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
+        list(APPEND sources ${folder_sources})
+    endforeach()
+    if(NOT sources)
+        set(placeholder "${CMAKE_CURRENT_BINARY_DIR}/${target}_placeholder.cpp")
+        file(WRITE "${placeholder}" "// ${target} has no sources yet.\n")
+        set(sources "${placeholder}")
+    endif()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE plovis_warnings)
+    plovis_use_shared_code(${target})
+endfunction()
+
+# The embedded fonts and images: JUCE's binary data, named after each file
+# ("GeistRegular.ttf" gives plovis::BinaryData::GeistRegular_ttf).
+function(plovis_add_resources target folder)
+    file(GLOB resource_files CONFIGURE_DEPENDS
+        "${PROJECT_SOURCE_DIR}/${folder}/*.ttf"
+        "${PROJECT_SOURCE_DIR}/${folder}/*.png")
+    if(resource_files)
+        juce_add_binary_data(${target} HEADER_NAME PlovisBinaryData.h NAMESPACE PlovisBinaryData
+            SOURCES ${resource_files})
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE TRUE)
+    else()
+        add_library(${target} INTERFACE)
+    endif()
+endfunction()
+
+# JUCE 7.0.5's VST3 wrapper copies a std::vector per input bus on every audio block
+# (juce_VST3Common.h: `const auto mapping = map[busIndex];`). A patched copy of that header,
+# made at configure time in the build tree, is put ahead of JUCE's on the include path so the
+# wrapper takes a reference and the audio callback stays free of allocations.
+function(plovis_patch_vst3_common shared_code_target)
+    set(juce_header "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+    if(NOT EXISTS "${juce_header}")
+        set(juce_header "/usr/share/juce/modules/juce_audio_processors/format_types/juce_VST3Common.h")
+    endif()
+    file(READ "${juce_header}" header_text)
+    set(allocating_line "const auto mapping = map[busIndex];")
+    string(FIND "${header_text}" "${allocating_line}" found)
+    if(found EQUAL -1)
+        message(STATUS "juce_VST3Common.h has no per-block copy to mend")
+        return()
+    endif()
+    string(REPLACE "${allocating_line}" "const auto& mapping = map[busIndex];" header_text "${header_text}")
+    set(patched_root "${CMAKE_BINARY_DIR}/juce_patched")
+    file(WRITE "${patched_root}/juce_audio_processors/format_types/juce_VST3Common.h" "${header_text}")
+    set_property(TARGET ${shared_code_target} PROPERTY PLOVIS_PATCHED_INCLUDE "${patched_root}")
+    target_include_directories(${shared_code_target} BEFORE PRIVATE "${patched_root}")
+    target_include_directories(${shared_code_target}_VST3 BEFORE PRIVATE "${patched_root}")
+endfunction()

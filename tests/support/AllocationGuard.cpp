@@ -1,0 +1,146 @@
+#include "support/AllocationGuard.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
+std::atomic<std::size_t> allocationCount{ 0 };
+std::atomic<std::size_t> deallocationCount{ 0 };
+
+// Only the thread that armed a guard is watched: JUCE's message thread and a hosted module's
+// own threads may allocate freely while a test watches the audio calls.
+thread_local int armedDepth = 0;
+
+void noteAllocation() noexcept
+{
+    if (armedDepth > 0)
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void noteDeallocation (void* pointer) noexcept
+{
+    if (pointer != nullptr && armedDepth > 0)
+        deallocationCount.fetch_add (1, std::memory_order_relaxed);
+}
+
+void* allocateOrThrow (std::size_t size)
+{
+    noteAllocation();
+    if (auto* pointer = __libc_malloc (size == 0 ? 1 : size))
+        return pointer;
+    throw std::bad_alloc();
+}
+
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    if (auto* pointer = __libc_memalign (static_cast<std::size_t> (alignment), size == 0 ? 1 : size))
+        return pointer;
+    throw std::bad_alloc();
+}
+
+void release (void* pointer) noexcept
+{
+    noteDeallocation (pointer);
+    __libc_free (pointer);
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* pointer, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
+
+    void free (void* pointer) { release (pointer); }
+}
+
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAlignedOrThrow (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return allocateAlignedOrThrow (size, alignment);
+}
+
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+
+void operator delete (void* pointer) noexcept { release (pointer); }
+void operator delete[] (void* pointer) noexcept { release (pointer); }
+void operator delete (void* pointer, std::size_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::size_t) noexcept { release (pointer); }
+void operator delete (void* pointer, std::align_val_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
+void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+
+namespace plovis::test
+{
+AllocationGuard::AllocationGuard()
+    : allocationsAtStart (allocationCount.load())
+    , deallocationsAtStart (deallocationCount.load())
+{
+    ++armedDepth;
+}
+
+AllocationGuard::~AllocationGuard() { disarm(); }
+
+void AllocationGuard::disarm()
+{
+    if (!armed)
+        return;
+
+    armed = false;
+    --armedDepth;
+    allocationsAtEnd = allocationCount.load();
+    deallocationsAtEnd = deallocationCount.load();
+}
+
+std::size_t AllocationGuard::allocations() const
+{
+    return (armed ? allocationCount.load() : allocationsAtEnd) - allocationsAtStart;
+}
+
+std::size_t AllocationGuard::deallocations() const
+{
+    return (armed ? deallocationCount.load() : deallocationsAtEnd) - deallocationsAtStart;
+}
+} // namespace plovis::test
