@@ -1,0 +1,30 @@
+#pragma once
+
+#include "plovis/core/ABCompare.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+
+namespace plovis
+{
+/** The plug-in's state chunk: the "PLOVIS_STATE" tree with the A/B comparison's other slot,
+    as XML in JUCE's binary envelope. */
+class PluginState
+{
+public:
+    using Upgrader = std::function<void (juce::ValueTree& state, int fromVersion)>;
+
+    /** Replaces destination's content with the chunk; leaves it empty when no XML can be made. */
+    static void write (juce::AudioProcessorValueTreeState& state,
+                       ABCompare& abCompare,
+                       juce::MemoryBlock& destination);
+
+    /** Restores from a chunk; anything that is not a valid chunk changes nothing. */
+    static void read (juce::AudioProcessorValueTreeState& state,
+                      ABCompare& abCompare,
+                      const void* data,
+                      int sizeInBytes,
+                      const Upgrader& upgradeState);
+};
+} // namespace plovis
