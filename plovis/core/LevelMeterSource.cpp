@@ -1,0 +1,49 @@
+#include "plovis/core/LevelMeterSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plovis
+{
+namespace
+{
+void raiseTo (std::atomic<float>& stored, float value) noexcept
+{
+    auto current = stored.load (std::memory_order_relaxed);
+
+    while (current < value && !stored.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    {
+    }
+}
+} // namespace
+
+void LevelMeterSource::push (const juce::AudioBuffer<float>& buffer) noexcept
+{
+    const auto length = buffer.getNumSamples();
+    const auto channels = std::min (buffer.getNumChannels(), maxChannels);
+
+    if (length <= 0 || channels <= 0)
+        return;
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        const auto* data = buffer.getReadPointer (channel);
+        float blockPeak = 0.0f;
+        float blockSum = 0.0f;
+
+        for (int i = 0; i < length; ++i)
+        {
+            // A non-finite sample would poison the sum until the next drain; it reads as silence.
+            const auto x = std::isfinite (data[i]) ? data[i] : 0.0f;
+            blockPeak = std::max (blockPeak, std::abs (x));
+            blockSum += x * x;
+        }
+
+        raiseTo (peak[(size_t) channel], blockPeak);
+        sumSquares[(size_t) channel].fetch_add (blockSum, std::memory_order_relaxed);
+        samples[(size_t) channel].fetch_add (length, std::memory_order_relaxed);
+    }
+
+    numChannels.store (channels, std::memory_order_relaxed);
+}
+} // namespace plovis
