@@ -4,19 +4,10 @@
 #include <cstdlib>
 #include <new>
 
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void __libc_free (void*);
-}
-
 namespace
 {
-std::atomic<std::size_t> allocationCount{ 0 };
-std::atomic<std::size_t> deallocationCount{ 0 };
+std::atomic<std::size_t> allocationCount { 0 };
+std::atomic<std::size_t> deallocationCount { 0 };
 
 // Only the thread that armed a guard is watched: JUCE's message thread and a hosted module's
 // own threads may allocate freely while a test watches the audio calls.
@@ -28,12 +19,41 @@ void noteAllocation() noexcept
         allocationCount.fetch_add (1, std::memory_order_relaxed);
 }
 
-void noteDeallocation (void* pointer) noexcept
+void noteDeallocation (const void* pointer) noexcept
 {
     if (pointer != nullptr && armedDepth > 0)
         deallocationCount.fetch_add (1, std::memory_order_relaxed);
 }
+} // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+
+// Sanitizers own malloc and operator new; they report every allocation and free to these hooks.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+
+namespace
+{
+void onSanitizerAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onSanitizerFree (const volatile void* pointer) { noteDeallocation (const_cast<const void*> (pointer)); }
+
+[[maybe_unused]] const int hooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks (onSanitizerAllocation, onSanitizerFree);
+} // namespace
+
+#else
+
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
 void* allocateOrThrow (std::size_t size)
 {
     noteAllocation();
@@ -50,6 +70,12 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
     throw std::bad_alloc();
 }
 
+void* allocateOrNull (std::size_t size) noexcept
+{
+    noteAllocation();
+    return __libc_malloc (size == 0 ? 1 : size);
+}
+
 void release (void* pointer) noexcept
 {
     noteDeallocation (pointer);
@@ -57,6 +83,8 @@ void release (void* pointer) noexcept
 }
 } // namespace
 
+// These replace the C library's and the C++ runtime's allocation functions for the whole
+// process, including JUCE and any plug-in module the test loads.
 extern "C"
 {
     void* malloc (std::size_t size)
@@ -90,18 +118,8 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
 {
     return allocateAlignedOrThrow (size, alignment);
 }
-
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
-
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return __libc_malloc (size == 0 ? 1 : size);
-}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocateOrNull (size); }
 
 void operator delete (void* pointer) noexcept { release (pointer); }
 void operator delete[] (void* pointer) noexcept { release (pointer); }
@@ -111,6 +129,8 @@ void operator delete (void* pointer, std::align_val_t) noexcept { release (point
 void operator delete[] (void* pointer, std::align_val_t) noexcept { release (pointer); }
 void operator delete (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
 void operator delete[] (void* pointer, std::size_t, std::align_val_t) noexcept { release (pointer); }
+
+#endif
 
 namespace plovis::test
 {
@@ -125,7 +145,7 @@ AllocationGuard::~AllocationGuard() { disarm(); }
 
 void AllocationGuard::disarm()
 {
-    if (!armed)
+    if (! armed)
         return;
 
     armed = false;
