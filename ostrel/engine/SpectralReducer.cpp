@@ -1,0 +1,844 @@
+#include "ostrel/engine/SpectralReducer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace ostrel
+{
+namespace
+{
+constexpr auto relaxed = std::memory_order_relaxed;
+
+constexpr float twoPi = 6.2831855f;
+constexpr double maxAnalysedHz = 22000.0;
+constexpr double fallbackSampleRate = 44100.0;
+constexpr double lowestDisplayHz = 20.0;
+constexpr float displayRangeRatio = 1000.0f;
+constexpr float displayBandExponentStep = 0.001953125f; // 1 / numDisplayBands
+
+constexpr float powerTimeSeconds = 0.04f;
+constexpr float shortestTimeMs = 0.1f;
+constexpr float silentFramePower = 2.5e-10f;
+constexpr float levelFloor = 1e-12f;
+constexpr float unreducedDb = 1e-4f;
+constexpr float dbToNeper = 0.11512925f; // ln 10 / 20
+constexpr float transparentOverlapGain = 0.5f;
+
+constexpr int minimumHalfWindow = 4;
+constexpr float slopeStartDb = 6.0f;
+constexpr float slopeScale = 0.083333336f; // 1 / 12 dB
+constexpr float clipHeadroomDb = 3.0f;
+constexpr float kneeHalfWidthDb = 3.0f;
+constexpr float kneeScale = 0.083333336f; // 1 / (4 * kneeHalfWidthDb)
+constexpr float reductionSlope = 0.85f;
+constexpr float maxSpreadSharpnessBins = 8.0f;
+constexpr float spreadPerBin = 0.35f;
+constexpr float lowEdgeOffHz = 20.5f;
+constexpr float highEdgeOffHz = 19990.0f;
+
+float smoothstep (float t) { return t * t * (3.0f - 2.0f * t); }
+
+float clamp01 (float value) { return std::clamp (value, 0.0f, 1.0f); }
+
+// Infinity and NaN (exponent bits all ones) enter the rings as silence.
+float finiteOrZero (float x)
+{
+    constexpr std::uint32_t exponentBits = 0x7f800000u;
+    return (std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits ? 0.0f : x;
+}
+
+// 10 * log10 (x) for x > 0 through ln (m) = 2 atanh ((m - 1) / (m + 1)), within about 1e-5 dB;
+// cheap enough to run on every bin of every frame and free of library calls.
+float fastDecibels (float x)
+{
+    const auto bits = std::bit_cast<std::uint32_t> (x);
+    int exponent = (int) (bits >> 23) - 127;
+    float m = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f800000u);
+    if (m > 1.4142135f)
+    {
+        m *= 0.5f;
+        exponent += 1;
+    }
+    const float v = (m - 1.0f) / (m + 1.0f);
+    const float v2 = v * v;
+    return 4.3429446f * (2.0f * v) * (1.0f + v2 * (0.33333334f + v2 * (0.2f + v2 * 0.14285713f)))
+           + 3.0103f * (float) exponent;
+}
+
+// Runs fn (ringIndex, offset, length) over the contiguous pieces of `count` ring positions that
+// start at `start`, so the loops inside stay free of index masks.
+template <typename Fn>
+void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
+{
+    int offset = 0;
+    while (offset < count)
+    {
+        const int index = (start + offset) & (ringSize - 1);
+        const int length = std::min (count - offset, ringSize - index);
+        fn (index, offset, length);
+        offset += length;
+    }
+}
+
+void fillZeros (std::vector<std::complex<float>>& buffer, int from, int to)
+{
+    std::fill (buffer.begin() + from, buffer.begin() + to, std::complex<float> {});
+}
+
+int fftOrderFor (double sampleRate)
+{
+    if (sampleRate <= 50000.0)
+        return 11;
+    return sampleRate <= 100000.0 ? 12 : 13;
+}
+} // namespace
+
+float measureRoundTripGain (juce::dsp::FFT& fft, int size)
+{
+    std::vector<std::complex<float>> signal ((size_t) size), transformed ((size_t) size);
+    signal[0] = 1.0f;
+    fft.perform (signal.data(), transformed.data(), false);
+    fft.perform (transformed.data(), signal.data(), true);
+    const float gain = signal[0].real();
+    return gain == 0.0f ? 1.0f : 1.0f / gain;
+}
+
+SpectralReducer::SpectralReducer()
+{
+    for (auto& value : displayReductionDb)
+        value.store (0.0f, relaxed);
+}
+
+void SpectralReducer::prepare (double newSampleRate)
+{
+    // A rate no host can mean would leave the sizes undefined; take a common one instead.
+    sampleRate = (std::isfinite (newSampleRate) && newSampleRate > 0.0) ? newSampleRate : fallbackSampleRate;
+    fftOrder = fftOrderFor (sampleRate);
+    const int n = 1 << fftOrder;
+    const int half = n / 2;
+    const int binCount = half + 2;
+    fftSize.store (n, relaxed);
+    halfFftSize.store (half, relaxed);
+    hopSize = n / 4;
+    fftMask = n - 1;
+    maxBin = (int) std::min (std::ceil (maxAnalysedHz / (sampleRate / n)), (double) half);
+
+    analysisFft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    convolutionFft = std::make_unique<juce::dsp::FFT> (fftOrder + 1);
+    outSize = 2 * n;
+    outMask = outSize - 1;
+
+    window.resize ((size_t) n);
+    for (int i = 0; i < n; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * std::cos (twoPi * (float) i / (float) n);
+
+    pairBuffer.assign ((size_t) n, {});
+    pairSpectrum.assign ((size_t) n, {});
+    for (auto* buffer : { &convFrame, &convSpectrum, &kernelTime, &kernelSpectrum })
+        buffer->assign ((size_t) outSize, {});
+
+    kernelTaper.resize ((size_t) half + 1);
+    for (int i = 0; i <= half; ++i)
+        kernelTaper[(size_t) i] = 0.5f + 0.5f * std::cos (twoPi * (float) i / (float) n);
+
+    for (auto& gains : binGains)
+        gains.assign ((size_t) half + 1, 1.0f);
+
+    kernelNorm = measureRoundTripGain (*analysisFft, n);
+    olaScale = 0.5f * measureRoundTripGain (*convolutionFft, outSize);
+
+    for (auto& channel : channels)
+        channel.prepare (n);
+
+    for (auto* buffer : { &binPower, &levelDb, &clippedDb, &backgroundDb, &rawReduction, &spreadReduction })
+        buffer->assign ((size_t) binCount, 0.0f);
+    levelPrefix.assign ((size_t) binCount + 1, 0.0);
+    clippedPrefix.assign ((size_t) binCount + 1, 0.0);
+    windowStart.assign ((size_t) binCount, 0);
+    windowEnd.assign ((size_t) binCount, 0);
+    bandWeight.assign ((size_t) binCount, 1.0f);
+
+    buildDisplayBands();
+
+    cachedSelectivity = cachedLowHz = cachedHighHz = -1.0f;
+    reset();
+}
+
+void SpectralReducer::buildDisplayBands()
+{
+    const int n = fftSize.load (relaxed);
+    const int half = n / 2;
+    const double binHz = sampleRate / n;
+
+    auto bandEdge = [] (int j)
+    {
+        return (double) ((float) lowestDisplayHz
+                         * std::pow (displayRangeRatio, (float) j * displayBandExponentStep));
+    };
+
+    for (int j = 0; j < numDisplayBands; ++j)
+    {
+        const double f0 = bandEdge (j);
+        const double f1 = bandEdge (j + 1);
+        const int b0 = (int) std::ceil (f0 / binHz);
+        const int b1 = (int) std::ceil (f1 / binHz);
+
+        if (b1 > b0 && b0 <= half)
+        {
+            displayBandStart[(size_t) j] = b0;
+            displayBandEnd[(size_t) j] = std::min (b1, half + 1);
+            displayBandFrac[(size_t) j] = -1.0f;
+            continue;
+        }
+
+        // Several narrow low bands share one bin: interpolate at the band's geometric centre.
+        const double position = std::sqrt (f0 * f1) / binHz;
+        const int k = std::clamp ((int) std::floor (position), 0, half - 1);
+        displayBandStart[(size_t) j] = k;
+        displayBandEnd[(size_t) j] = k + 2;
+        displayBandFrac[(size_t) j] = (float) std::clamp (position - k, 0.0, 1.0);
+    }
+}
+
+void SpectralReducer::reset()
+{
+    for (auto& channel : channels)
+        channel.reset();
+    inPos = outPos = hopCounter = 0;
+    for (auto& value : displayReductionDb)
+        value.store (0.0f, relaxed);
+    maxDisplayReductionDb.store (0.0f, relaxed);
+}
+
+void SpectralReducer::process (float* const* audio,
+                               int numChannels,
+                               int numSamples,
+                               const float* const* keyChannels,
+                               int numKeyChannels)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    numChannels = std::min (numChannels, 2);
+    if (numChannels <= 0 || numSamples <= 0 || analysisFft == nullptr || audio == nullptr)
+        return;
+    for (int c = 0; c < numChannels; ++c)
+        if (audio[c] == nullptr)
+            return;
+
+    const bool hasKey = keyChannels != nullptr && numKeyChannels > 0;
+    const bool useKey = params.sidechain && hasKey;
+    streamBlock (audio, numChannels, numSamples, hasKey ? keyChannels : nullptr, numKeyChannels, useKey);
+}
+
+// Works in runs up to the next frame. Within a run the inputs are independent of the outputs
+// read before the frame, so this gives exactly the sample-by-sample result.
+void SpectralReducer::streamBlock (float* const* audio,
+                                   int numChannels,
+                                   int numSamples,
+                                   const float* const* keyChannels,
+                                   int numKeyChannels,
+                                   bool useKey)
+{
+    const int readOffset = halfFftSize.load (relaxed);
+
+    for (int done = 0; done < numSamples;)
+    {
+        const int count = std::min (numSamples - done, hopSize - hopCounter);
+        writeInputs (audio, numChannels, done, count, keyChannels, numKeyChannels);
+
+        const int firstRead = outPos + 1 + readOffset;
+        inPos = (inPos + count) & fftMask;
+        outPos = (outPos + count) & outMask;
+        hopCounter += count;
+
+        const bool frameDue = hopCounter == hopSize;
+        readOutputs (audio, numChannels, done, frameDue ? count - 1 : count, firstRead);
+        if (frameDue)
+        {
+            hopCounter = 0;
+            processFrame (numChannels, useKey);
+            readOutputs (audio, numChannels, done + count - 1, 1, outPos + readOffset);
+        }
+        done += count;
+    }
+}
+
+void SpectralReducer::writeInputs (float* const* audio,
+                                   int numChannels,
+                                   int offset,
+                                   int count,
+                                   const float* const* keyChannels,
+                                   int numKeyChannels)
+{
+    const int n = fftMask + 1;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& channel = channels[(size_t) c];
+        const float* input = audio[c] + offset;
+        const float* key = keyChannels != nullptr ? keyChannels[std::min (c, numKeyChannels - 1)] : nullptr;
+
+        forEachRingRun (inPos,
+                        count,
+                        n,
+                        [&] (int index, int from, int length)
+                        {
+                            float* ring = channel.inputRing.data() + index;
+                            for (int i = 0; i < length; ++i)
+                                ring[i] = finiteOrZero (input[from + i]);
+
+                            if (keyChannels == nullptr)
+                                return;
+                            float* keyRing = channel.keyRing.data() + index;
+                            // A missing key channel is heard as silence.
+                            for (int i = 0; i < length; ++i)
+                                keyRing[i] = key != nullptr ? finiteOrZero (key[offset + from + i]) : 0.0f;
+                        });
+    }
+}
+
+void SpectralReducer::readOutputs (float* const* audio,
+                                   int numChannels,
+                                   int offset,
+                                   int count,
+                                   int firstPosition)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        float* ring = channels[(size_t) c].outputRing.data();
+        float* output = audio[c] + offset;
+        forEachRingRun (firstPosition,
+                        count,
+                        outSize,
+                        [&] (int index, int from, int length)
+                        {
+                            std::copy (ring + index, ring + index + length, output + from);
+                            std::fill (ring + index, ring + index + length, 0.0f);
+                        });
+    }
+}
+
+void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vector<float>& spectrumOut)
+{
+    const int n = fftMask + 1;
+    forEachRingRun (inPos,
+                    n,
+                    n,
+                    [&] (int index, int from, int length)
+                    {
+                        for (int i = 0; i < length; ++i)
+                            spectrumOut[(size_t) (from + i)] =
+                                ring[(size_t) (index + i)] * window[(size_t) (from + i)];
+                    });
+    std::fill (spectrumOut.begin() + n, spectrumOut.end(), 0.0f);
+    analysisFft->performRealOnlyForwardTransform (spectrumOut.data(), true);
+}
+
+void SpectralReducer::analysePair (const std::vector<float>& ringA,
+                                   const std::vector<float>& ringB,
+                                   std::vector<float>& spectrumOutA,
+                                   std::vector<float>& spectrumOutB)
+{
+    const int n = fftMask + 1;
+    forEachRingRun (inPos,
+                    n,
+                    n,
+                    [&] (int index, int from, int length)
+                    {
+                        for (int i = 0; i < length; ++i)
+                        {
+                            const float w = window[(size_t) (from + i)];
+                            pairBuffer[(size_t) (from + i)] = { w * ringA[(size_t) (index + i)],
+                                                                w * ringB[(size_t) (index + i)] };
+                        }
+                    });
+    analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), false);
+
+    // Split the packed transform into the spectra of its real and imaginary signals.
+    const auto* packed = pairSpectrum.data();
+    for (int k = 0; k <= n / 2; ++k)
+    {
+        const auto ck = packed[k];
+        const auto cj = packed[(n - k) & fftMask];
+        spectrumOutA[(size_t) (2 * k)] = (cj.real() + ck.real()) * 0.5f;
+        spectrumOutA[(size_t) (2 * k + 1)] = (ck.imag() - cj.imag()) * 0.5f;
+        spectrumOutB[(size_t) (2 * k)] = (cj.imag() + ck.imag()) * 0.5f;
+        spectrumOutB[(size_t) (2 * k + 1)] = -(ck.real() - cj.real()) * 0.5f;
+    }
+}
+
+void SpectralReducer::updateBandTables (const ReducerParams& p)
+{
+    if (p.selectivity != cachedSelectivity)
+        buildWindowBounds (p.selectivity);
+    if (p.lowHz != cachedLowHz || p.highHz != cachedHighHz)
+        buildBandWeights (p.lowHz, p.highHz);
+}
+
+void SpectralReducer::buildWindowBounds (float selectivity)
+{
+    cachedSelectivity = selectivity;
+    const float halfWidthOctaves = std::pow (0.2f, clamp01 (selectivity));
+    const float ratio = std::pow (2.0f, halfWidthOctaves);
+
+    for (int k = 0; k <= maxBin; ++k)
+    {
+        const auto bin = (float) k;
+        const int start = std::min ((int) std::floor (bin / ratio), k - minimumHalfWindow);
+        const int end = std::max ((int) std::ceil (bin * ratio), k + minimumHalfWindow);
+        windowStart[(size_t) k] = std::clamp (start, 0, maxBin);
+        windowEnd[(size_t) k] = std::clamp (end, 0, maxBin);
+    }
+}
+
+void SpectralReducer::buildBandWeights (float lowHz, float highHz)
+{
+    cachedLowHz = lowHz;
+    cachedHighHz = highHz;
+
+    // Low and High are taken in order, so a Low above High works as the two swapped.
+    const float lo = std::max (std::min (lowHz, highHz), 1.0f);
+    const float hi = std::max (std::max (lowHz, highHz), lo);
+    const int n = fftSize.load (relaxed);
+    const auto binHz = (float) (sampleRate / n);
+    const bool lowOff = lo <= lowEdgeOffHz;
+    const bool highOff = hi >= highEdgeOffHz;
+
+    for (int j = 0; j <= n / 2; ++j)
+    {
+        const float f = std::max ((float) j, 0.5f) * binHz;
+        const float lowWeight = lowOff ? 1.0f : smoothstep (clamp01 (2.0f * std::log2 (f / lo) + 0.5f));
+        const float highWeight = highOff ? 1.0f : smoothstep (clamp01 (0.5f - 2.0f * std::log2 (f / hi)));
+        bandWeight[(size_t) j] = lowWeight * highWeight;
+    }
+}
+
+// The neighbourhood's background level at bin k from a prefix sum of levels: the plain mean where
+// the two half-neighbourhoods agree, the louder half's mean on a steep slope, blended between.
+float SpectralReducer::blendBackground (const std::vector<double>& prefix, int k) const
+{
+    const int lo = windowStart[(size_t) k];
+    const int hi = windowEnd[(size_t) k];
+    const double* p = prefix.data();
+    const auto meanAll = (float) ((p[hi + 1] - p[lo]) / (double) (hi - lo + 1));
+    const auto meanLeft = (float) ((p[k + 1] - p[lo]) / (double) (k - lo + 1));
+    const auto meanRight = (float) ((p[hi + 1] - p[k]) / (double) (hi - k + 1));
+    const float slope = clamp01 ((std::abs (meanRight - meanLeft) - slopeStartDb) * slopeScale);
+    return meanAll + smoothstep (slope) * (std::max (meanLeft, meanRight) - meanAll);
+}
+
+void SpectralReducer::detect (ReducerChannel& channel,
+                              const float* spectrum,
+                              const ReducerParams& p,
+                              float powerCoef)
+{
+    const int n = fftSize.load (relaxed);
+    const int last = maxBin;
+
+    float total = 0.0f;
+    for (int k = 0; k <= last; ++k)
+    {
+        const float re = spectrum[2 * k];
+        const float im = spectrum[2 * k + 1];
+        binPower[(size_t) k] = re * re + im * im;
+        total += binPower[(size_t) k];
+    }
+
+    // With the Hann window a bin-centred sine of amplitude A then reads A squared.
+    const float norm = 16.0f / ((float) n * (float) n);
+    auto& smoothed = channel.smoothedPower;
+    if (total * norm < silentFramePower)
+        std::fill (smoothed.begin(), smoothed.end(), 0.0f);
+
+    for (int k = 0; k <= last; ++k)
+    {
+        const float across = 0.25f * binPower[(size_t) std::max (k - 1, 0)] + 0.5f * binPower[(size_t) k]
+                             + 0.25f * binPower[(size_t) std::min (k + 1, last)];
+        const float target = across * norm;
+        smoothed[(size_t) k] = (smoothed[(size_t) k] - target) * powerCoef + target;
+        levelDb[(size_t) k] = fastDecibels (smoothed[(size_t) k] + levelFloor);
+    }
+
+    levelPrefix[0] = 0.0;
+    for (int k = 0; k <= last; ++k)
+        levelPrefix[(size_t) k + 1] = levelPrefix[(size_t) k] + levelDb[(size_t) k];
+
+    // First pass: clip the peaks to just above their background, so that they lift the
+    // background of the second pass by no more than the headroom.
+    clippedPrefix[0] = 0.0;
+    for (int k = 0; k <= last; ++k)
+    {
+        const float background = blendBackground (levelPrefix, k);
+        clippedDb[(size_t) k] = std::min (background + clipHeadroomDb, levelDb[(size_t) k]);
+        clippedPrefix[(size_t) k + 1] = clippedPrefix[(size_t) k] + clippedDb[(size_t) k];
+    }
+
+    const float depth = clamp01 (p.depth);
+    const float threshold = 9.0f - 5.0f * depth;
+    const float maxReduction = 24.0f * depth;
+    for (int k = 0; k <= last; ++k)
+    {
+        backgroundDb[(size_t) k] = blendBackground (clippedPrefix, k);
+        float excess = levelDb[(size_t) k] - backgroundDb[(size_t) k] - threshold;
+        if (excess <= -kneeHalfWidthDb)
+            excess = 0.0f;
+        else if (excess < kneeHalfWidthDb)
+            excess = (excess + kneeHalfWidthDb) * (excess + kneeHalfWidthDb) * kneeScale;
+
+        rawReduction[(size_t) k] = (excess > 0.0f && maxReduction > 0.001f)
+                                       ? maxReduction * std::tanh (reductionSlope * excess / maxReduction)
+                                       : 0.0f;
+    }
+
+    spreadAndSmooth (channel, p.sharpness);
+
+    auto& target = channel.targetReduction;
+    for (int k = 0; k <= last; ++k)
+        target[(size_t) k] *= bandWeight[(size_t) k];
+}
+
+// Widens each reduction towards its neighbours by up to w bins (fewer at the lowest bins), then
+// smooths it across frequency, into the channel's targetReduction.
+void SpectralReducer::spreadAndSmooth (ReducerChannel& channel, float sharpness)
+{
+    const int last = maxBin;
+    const int w = (int) std::round ((1.0f - clamp01 (sharpness)) * maxSpreadSharpnessBins);
+    const std::vector<float>* result = &rawReduction;
+
+    if (w >= 1)
+    {
+        std::fill (spreadReduction.begin(), spreadReduction.begin() + last + 1, 0.0f);
+        for (int k = 0; k <= last; ++k)
+        {
+            const float r = rawReduction[(size_t) k];
+            if (r <= 0.0f)
+                continue;
+            const int reach = std::clamp ((int) std::round (spreadPerBin * (float) k), 1, w);
+            const int to = std::min (k + reach, last);
+            for (int i = std::max (k - reach, 0); i <= to; ++i)
+                spreadReduction[(size_t) i] = std::max (spreadReduction[(size_t) i], r);
+        }
+        result = &spreadReduction;
+    }
+
+    auto& target = channel.targetReduction;
+    std::copy (result->begin(), result->begin() + last + 1, target.begin());
+
+    const int passes = w / 3 + 1;
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        float previous = target[0];
+        for (int k = 0; k <= last; ++k)
+        {
+            const float current = target[(size_t) k];
+            const float next = target[(size_t) std::min (k + 1, last)];
+            target[(size_t) k] = 0.25f * previous + 0.5f * current + 0.25f * next;
+            previous = current;
+        }
+    }
+}
+
+SpectralReducer::FrameCoefficients SpectralReducer::frameCoefficients (const ReducerParams& p) const
+{
+    const float hopSec = (float) hopSize / (float) sampleRate;
+    const float frameRate = 1.0f / hopSec;
+    auto onePole = [frameRate] (float timeMs)
+    {
+        const float seconds = std::max (timeMs, shortestTimeMs) * 0.001f;
+        return std::exp (-1.0f / (frameRate * seconds));
+    };
+    return { std::exp (-hopSec / powerTimeSeconds), onePole (p.attackMs), onePole (p.releaseMs) };
+}
+
+void SpectralReducer::processFrame (int numChannels, bool useKey)
+{
+    const ReducerParams p = params.sanitised();
+    updateBandTables (p);
+    const auto coefficients = frameCoefficients (p);
+    const float mix = clamp01 (p.mix);
+    const bool stereo = numChannels == 2;
+    const float link = stereo ? clamp01 (p.link) : 0.0f;
+
+    analyseFrame (numChannels, useKey);
+
+    const bool midSide = p.midSide && stereo;
+    if (midSide)
+    {
+        toMidSide (channels[0].spectrum.data(), channels[1].spectrum.data());
+        if (useKey)
+            toMidSide (channels[0].keySpectrum.data(), channels[1].keySpectrum.data());
+    }
+
+    // The key decides where and how much to reduce; the reduction always acts on the input.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& channel = channels[(size_t) c];
+        detect (channel, (useKey ? channel.keySpectrum : channel.spectrum).data(), p, coefficients.power);
+    }
+
+    linkAndSmooth (numChannels, link, coefficients);
+    applyReduction (numChannels, midSide, mix);
+    updateDisplay (numChannels, mix);
+}
+
+void SpectralReducer::analyseFrame (int numChannels, bool useKey)
+{
+    auto& first = channels[0];
+    auto& second = channels[1];
+    if (numChannels == 2)
+    {
+        analysePair (first.inputRing, second.inputRing, first.spectrum, second.spectrum);
+        if (useKey)
+            analysePair (first.keyRing, second.keyRing, first.keySpectrum, second.keySpectrum);
+        return;
+    }
+    analyseChannel (first.inputRing, first.spectrum);
+    if (useKey)
+        analyseChannel (first.keyRing, first.keySpectrum);
+}
+
+void SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoefficients& coefficients)
+{
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto& own = channels[(size_t) c].targetReduction;
+        const auto& other = channels[(size_t) (numChannels == 1 ? c : 1 - c)].targetReduction;
+        auto& smoothed = channels[(size_t) c].smoothedReduction;
+
+        for (int k = 0; k <= maxBin; ++k)
+        {
+            const float mine = own[(size_t) k];
+            const float linked = link * std::max (mine, other[(size_t) k]) + (1.0f - link) * mine;
+            float s = smoothed[(size_t) k];
+            const float coef = linked > s ? coefficients.attack : coefficients.release;
+            s = linked + (s - linked) * coef;
+            smoothed[(size_t) k] = std::isfinite (s) ? s : 0.0f;
+        }
+    }
+}
+
+void SpectralReducer::updateDisplay (int numChannels, float mix)
+{
+    float largest = 0.0f;
+    for (size_t j = 0; j < (size_t) numDisplayBands; ++j)
+    {
+        const int start = displayBandStart[j];
+        const int end = displayBandEnd[j];
+        const float frac = displayBandFrac[j];
+        float v = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float* s = channels[(size_t) c].smoothedReduction.data();
+            if (frac >= 0.0f)
+                v = std::max (v, s[start] + (s[start + 1] - s[start]) * frac);
+            else
+                v = std::max (v, *std::max_element (s + start, s + end));
+        }
+        const float shown = mix * v;
+        displayReductionDb[j].store (shown, relaxed);
+        largest = std::max (largest, shown);
+    }
+    maxDisplayReductionDb.store (largest, relaxed);
+}
+
+void SpectralReducer::toMidSide (float* a, float* b) const
+{
+    const int count = fftMask + 3;
+    for (int i = 0; i < count; ++i)
+    {
+        const float left = a[i];
+        const float right = b[i];
+        a[i] = (left + right) * 0.5f;
+        b[i] = (left - right) * 0.5f;
+    }
+}
+
+void SpectralReducer::applyReduction (int numChannels, bool midSide, float mix)
+{
+    if (! computeGains (numChannels, mix))
+    {
+        addTransparentFrame (numChannels);
+        return;
+    }
+
+    const bool mono = isMonoFrame (numChannels, midSide);
+    fillConvolutionFrame (numChannels, midSide, mono);
+    convolutionFft->perform (convFrame.data(), convSpectrum.data(), false);
+    buildKernels (mono);
+    multiplySpectra (mono);
+    convolutionFft->perform (convFrame.data(), convSpectrum.data(), true);
+    overlapAdd (numChannels, midSide, mono);
+}
+
+// Returns whether any gain differs from 1.
+bool SpectralReducer::computeGains (int numChannels, float mix)
+{
+    bool anyReduced = false;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* smoothed = channels[(size_t) c].smoothedReduction.data();
+        float* gains = binGains[(size_t) c].data();
+        for (int k = 0; k <= maxBin; ++k)
+        {
+            const float r = smoothed[k];
+            const float g = r > unreducedDb ? mix * std::exp (-dbToNeper * r) + (1.0f - mix) : 1.0f;
+            gains[k] = g;
+            anyReduced = anyReduced || g != 1.0f;
+        }
+    }
+    return anyReduced;
+}
+
+// The four periodic Hann windows overlapping at any sample sum to 2, so half of each windowed
+// frame rebuilds the input exactly.
+void SpectralReducer::addTransparentFrame (int numChannels)
+{
+    const int n = fftMask + 1;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* ring = channels[(size_t) c].inputRing.data();
+        float* output = channels[(size_t) c].outputRing.data();
+        forEachRingRun (inPos,
+                        n,
+                        n,
+                        [&] (int index, int from, int length)
+                        {
+                            const int base = outPos + n + from;
+                            for (int i = 0; i < length; ++i)
+                                output[(base + i) & outMask] +=
+                                    transparentOverlapGain * window[(size_t) (from + i)] * ring[index + i];
+                        });
+    }
+}
+
+bool SpectralReducer::isMonoFrame (int numChannels, bool midSide) const
+{
+    if (numChannels == 1)
+        return true;
+    const bool sameInput = channels[0].inputRing == channels[1].inputRing;
+    if (midSide)
+        return sameInput; // side is silent
+    return sameInput && binGains[0] == binGains[1];
+}
+
+// The windowed frame sits in the middle of the 2N buffer with N/2 zeros on either side; channel 0
+// (mid) travels as the real part and channel 1 (side) as the imaginary part.
+void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool mono)
+{
+    const int n = fftMask + 1;
+    const int half = n / 2;
+    fillZeros (convFrame, 0, half);
+    fillZeros (convFrame, half + n, outSize);
+
+    const float* left = channels[0].inputRing.data();
+    const float* right = numChannels == 2 ? channels[1].inputRing.data() : nullptr;
+    std::complex<float>* frame = convFrame.data() + half;
+
+    forEachRingRun (inPos,
+                    n,
+                    n,
+                    [&] (int index, int from, int length)
+                    {
+                        for (int i = 0; i < length; ++i)
+                        {
+                            const float l = left[index + i];
+                            const float r = right != nullptr ? right[index + i] : 0.0f;
+                            const float a = midSide ? (l + r) * 0.5f : l;
+                            const float b = mono ? 0.0f : (midSide ? (l - r) * 0.5f : r);
+                            const float w = window[(size_t) (from + i)];
+                            frame[from + i] = { w * a, w * b };
+                        }
+                    });
+}
+
+// Both gain curves become real, even spectra packed into one inverse transform; the impulse
+// responses keep their N - 1 central taps under a falling half Hann, the negative taps at the end
+// of the 2N buffer so the filters stay zero-phase.
+void SpectralReducer::buildKernels (bool mono)
+{
+    const int n = fftMask + 1;
+    const int half = n / 2;
+    const float* gains0 = binGains[0].data();
+    const float* gains1 = mono ? gains0 : binGains[1].data();
+    for (int i = 0; i < n; ++i)
+    {
+        const int k = i <= half ? i : n - i;
+        pairBuffer[(size_t) i] = { gains0[k], gains1[k] };
+    }
+    analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), true);
+
+    // The taps between N/2 and 3N/2 stay zero from prepare.
+    kernelTime[0] = kernelNorm * pairSpectrum[0];
+    for (int i = 1; i < half; ++i)
+    {
+        const float t = kernelTaper[(size_t) i] * kernelNorm;
+        kernelTime[(size_t) i] = t * pairSpectrum[(size_t) i];
+        kernelTime[(size_t) (outSize - i)] = t * pairSpectrum[(size_t) (n - i)];
+    }
+    convolutionFft->perform (kernelTime.data(), kernelSpectrum.data(), false);
+}
+
+// X0 H0 + j X1 H1, with X0 and X1 the spectra of the two packed real signals: each channel is
+// filtered by its own (real) kernel spectrum and the result is packed again.
+void SpectralReducer::multiplySpectra (bool mono)
+{
+    const auto* x = convSpectrum.data();
+    const auto* h = kernelSpectrum.data();
+    auto* y = convFrame.data();
+
+    if (mono)
+    {
+        for (int i = 0; i < outSize; ++i)
+            y[i] = h[i].real() * x[i];
+        return;
+    }
+
+    for (int i = 0; i < outSize; ++i)
+    {
+        const auto a = x[i];
+        const auto b = x[(outSize - i) & outMask];
+        const float h0 = h[i].real();
+        const float h1 = h[i].imag();
+        y[i] = { ((a.real() + b.real()) * h0 + (a.real() - b.real()) * h1) * 0.5f,
+                 ((a.imag() - b.imag()) * h0 + (a.imag() + b.imag()) * h1) * 0.5f };
+    }
+}
+
+void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
+{
+    const int half = (fftMask + 1) / 2;
+    const auto* result = convSpectrum.data();
+    float* ring0 = channels[0].outputRing.data();
+    float* ring1 = numChannels == 2 ? channels[1].outputRing.data() : nullptr;
+
+    forEachRingRun (outPos + half,
+                    outSize,
+                    outSize,
+                    [&] (int index, int from, int length)
+                    {
+                        for (int i = 0; i < length; ++i)
+                        {
+                            const float y0 = olaScale * result[from + i].real();
+                            const float y1 = mono ? 0.0f : olaScale * result[from + i].imag();
+                            if (ring1 == nullptr)
+                                ring0[index + i] += y0;
+                            else if (mono)
+                            {
+                                ring0[index + i] += y0;
+                                ring1[index + i] += y0;
+                            }
+                            else if (midSide)
+                            {
+                                ring0[index + i] += y0 + y1; // left = mid + side
+                                ring1[index + i] += y0 - y1; // right = mid - side
+                            }
+                            else
+                            {
+                                ring0[index + i] += y0;
+                                ring1[index + i] += y1;
+                            }
+                        }
+                    });
+}
+} // namespace ostrel
