@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace plovis
+{
+/** The folder of user preset files: what it lists and what may be written, renamed or
+    deleted in it. */
+class PresetFolder
+{
+public:
+    inline static const juce::String extension { ".plovispreset" };
+
+    /** The preset files directly in the folder (links followed, sub-folders ignored), in the
+        order Windows sorts them, whatever the platform: full paths compared character by
+        character in upper case, with no natural number order. */
+    static juce::Array<juce::File> listPresetFiles (const juce::File& folder);
+
+    /** The Windows order of two paths: true when a sorts before b. */
+    static bool sortsBefore (const juce::String& a, const juce::String& b);
+
+    /** Whether the file is a preset file name directly inside the folder: the check every
+        write, rename and delete makes before it touches anything. */
+    static bool holdsDirectly (const juce::File& folder, const juce::File& file);
+
+    /** Whether anything in the folder has this name when letter case is ignored, as Windows
+        file names are compared. */
+    static bool containsIgnoringCase (const juce::File& folder, const juce::String& fileName);
+};
+} // namespace plovis
