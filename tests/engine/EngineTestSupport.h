@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,5 +78,47 @@ inline float maxDelayedError (const std::vector<float>& input, const std::vector
         worst = std::max (worst, std::abs (output[i] - expected));
     }
     return worst;
+}
+} // namespace ostrel::test
+
+namespace ostrel::test
+{
+// Amplitude of the component at `frequency` in signal[from, from + length), by correlation with a
+// Hann-windowed complex exponential.
+inline double
+    amplitudeAt (const std::vector<float>& signal, double frequency, double sampleRate, int from, int length)
+{
+    const double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const double w = 0.5 - 0.5 * std::cos (twoPi * i / length);
+        const double phase = twoPi * frequency * (from + i) / sampleRate;
+        re += w * signal[(size_t) (from + i)] * std::cos (phase);
+        im += w * signal[(size_t) (from + i)] * std::sin (phase);
+        windowSum += w;
+    }
+    return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+}
+
+// How many dB quieter the component at `frequency` is in the output than in the input, comparing
+// the output's last `length` samples with the input they were made from.
+inline double reductionDbAt (const std::vector<float>& input,
+                             const std::vector<float>& output,
+                             double frequency,
+                             double sampleRate,
+                             int latency,
+                             int length)
+{
+    const int outFrom = (int) output.size() - length;
+    const double in = amplitudeAt (input, frequency, sampleRate, outFrom - latency, length);
+    const double out = amplitudeAt (output, frequency, sampleRate, outFrom, length);
+    return 20.0 * std::log10 (in / out);
+}
+
+// Largest of `values` over [from, to].
+inline float largestIn (const std::vector<float>& values, int from, int to)
+{
+    return *std::max_element (values.begin() + from, values.begin() + to + 1);
 }
 } // namespace ostrel::test
