@@ -1,11 +1,244 @@
 #include "plovis/core/PluginState.h"
 
+#include "plovis/core/ParameterSnapshot.h"
+#include "plovis/core/StateKeys.h"
+
+#include <string_view>
+
 namespace plovis
 {
-void PluginState::write (juce::AudioProcessorValueTreeState&, ABCompare&, juce::MemoryBlock& destination)
+namespace
 {
-    destination.reset();
+// JUCE's binary envelope: a magic number and the text length, both little-endian, then the text.
+constexpr juce::uint32 envelopeMagic = 0x21324356;
+constexpr int envelopeHeaderSize = 8;
+
+// The saved tree is four elements deep. JUCE's XML reader recurses once per nested element, so a
+// chunk nested thousands deep would run it off the end of the host thread's stack.
+constexpr int maximumElementDepth = 64;
+
+const juce::String buildVersion { JucePlugin_VersionString };
+
+/** The XML text of a chunk, or an empty view when the chunk is no complete JUCE envelope. */
+std::string_view envelopeText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= envelopeHeaderSize
+        || juce::ByteOrder::littleEndianInt (data) != envelopeMagic)
+        return {};
+
+    const auto length = juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length > (juce::uint32) (sizeInBytes - envelopeHeaderSize))
+        return {};
+
+    return { static_cast<const char*> (data) + envelopeHeaderSize, (size_t) length };
 }
 
-void PluginState::read (juce::AudioProcessorValueTreeState&, ABCompare&, const void*, int, const Upgrader&) {}
+bool startsWith (std::string_view text, size_t position, std::string_view prefix)
+{
+    return text.compare (position, prefix.size(), prefix) == 0;
+}
+
+size_t skipPast (std::string_view text, size_t position, std::string_view terminator)
+{
+    const auto found = text.find (terminator, position);
+    return found == std::string_view::npos ? text.size() : found + terminator.size();
+}
+
+/** The position of the '>' that closes the tag opened before position, past quoted values. */
+size_t endOfTag (std::string_view text, size_t position)
+{
+    for (; position < text.size(); ++position)
+    {
+        const auto c = text[position];
+
+        if (c == '>')
+            return position;
+
+        if (c == '"' || c == '\'')
+        {
+            position = text.find (c, position + 1);
+
+            if (position == std::string_view::npos)
+                break;
+        }
+    }
+
+    return std::string_view::npos;
+}
+
+// Walks the markup as the XML reader meets it: comments, CDATA sections and processing
+// instructions are skipped whole. A document type declaration is refused: the reader expands the
+// entities it declares recursively, so one that refers to itself never comes back, and the state
+// never carries one.
+bool isShallowPlainDocument (std::string_view text)
+{
+    int depth = 0;
+
+    for (auto position = text.find ('<'); position != std::string_view::npos;
+         position = text.find ('<', position))
+    {
+        if (startsWith (text, position, "<!--"))
+            position = skipPast (text, position, "-->");
+        else if (startsWith (text, position, "<![CDATA["))
+            position = skipPast (text, position, "]]>");
+        else if (startsWith (text, position, "<!"))
+            return false;
+        else if (startsWith (text, position, "<?"))
+            position = skipPast (text, position, "?>");
+        else if (startsWith (text, position, "</"))
+        {
+            depth = std::max (0, depth - 1);
+            position += 2;
+        }
+        else
+        {
+            position = endOfTag (text, position + 1);
+
+            if (position == std::string_view::npos)
+                return true;
+
+            if (text[position - 1] != '/' && ++depth > maximumElementDepth)
+                return false;
+        }
+    }
+
+    return true;
+}
+
+void upgrade (juce::ValueTree& tree, const PluginState::Upgrader& upgradeState)
+{
+    if (! upgradeState)
+        return;
+
+    for (auto version = readClampedInt (tree[keys::stateVersion], 0, PluginState::currentVersion);
+         version < PluginState::currentVersion;
+         ++version)
+        upgradeState (tree, version);
+}
+
+// A parameter the chunk does not list returns to its default instead of keeping whatever it had;
+// a value that is no finite number would reach the audio as NaN, so it gives the default too.
+void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+{
+    for (auto* parameter : state.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto defaultValue = static_cast<double> (defaultPlainValue (*ranged));
+        bool listed = false;
+
+        for (auto child : tree)
+        {
+            if (child[keys::id].toString() != ranged->paramID)
+                continue;
+
+            listed = true;
+
+            if (child.hasProperty (keys::value) && ! isUsablePlainValue (child[keys::value]))
+                child.setProperty (keys::value, defaultValue, nullptr);
+        }
+
+        if (! listed)
+            tree.appendChild (
+                juce::ValueTree (keys::param,
+                                 { { keys::id, ranged->paramID }, { keys::value, defaultValue } }),
+                nullptr);
+    }
+}
+
+void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+{
+    auto* release = state.getParameter (releaseId);
+    auto* autoRelease = state.getParameter (autoReleaseId);
+    auto releaseChild = tree.getChildWithProperty (keys::id, releaseId);
+    const auto autoReleaseChild = tree.getChildWithProperty (keys::id, autoReleaseId);
+
+    if (release == nullptr || autoRelease == nullptr || ! releaseChild.isValid()
+        || ! autoReleaseChild.isValid())
+        return;
+
+    const auto automatic = static_cast<double> (autoReleaseChild[keys::value]) >= 0.5;
+    const auto releaseNormalised =
+        release->convertTo0to1 (static_cast<float> (static_cast<double> (releaseChild[keys::value])));
+
+    if (automatic && releaseNormalised > releaseAtMinimumTolerance)
+        releaseChild.setProperty (
+            keys::value, static_cast<double> (release->convertFrom0to1 (0.0f)), nullptr);
+}
+
+/** Removes every "AB_COMPARE" child and returns the first, or an invalid tree when there was none. */
+juce::ValueTree takeAbCompare (juce::ValueTree& tree)
+{
+    const auto first = tree.getChildWithName (keys::abCompare);
+
+    for (auto child = first; child.isValid(); child = tree.getChildWithName (keys::abCompare))
+        tree.removeChild (child, nullptr);
+
+    return first;
+}
+} // namespace
+
+void PluginState::write (juce::AudioProcessorValueTreeState& state,
+                         ABCompare& abCompare,
+                         juce::MemoryBlock& destination)
+{
+    destination.reset();
+
+    auto copy = state.copyState();
+
+    if (! copy.isValid())
+        return;
+
+    writeAutoReleaseFlag (state, copy);
+    copy.appendChild (abCompare.createStateTree(), nullptr);
+    copy.setProperty (keys::stateVersion, currentVersion, nullptr);
+    copy.setProperty (keys::savedBy, buildVersion, nullptr);
+
+    if (const auto xml = copy.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+void PluginState::read (juce::AudioProcessorValueTreeState& state,
+                        ABCompare& abCompare,
+                        const void* data,
+                        int sizeInBytes,
+                        const Upgrader& upgradeState)
+{
+    const auto xml = parseChunk (data, sizeInBytes);
+
+    if (xml == nullptr || ! state.state.isValid() || ! xml->hasTagName (state.state.getType().toString()))
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    upgrade (tree, upgradeState);
+    settleParameterValues (state, tree);
+    applyAutoReleaseRule (state, tree);
+    tree.removeProperty (keys::stateVersion, nullptr);
+    tree.removeProperty (keys::savedBy, nullptr);
+
+    const auto savedComparison = takeAbCompare (tree);
+
+    state.replaceState (tree);
+    abCompare.restoreState (savedComparison);
+}
+
+std::unique_ptr<juce::XmlElement> PluginState::parseChunk (const void* data, int sizeInBytes)
+{
+    const auto text = envelopeText (data, sizeInBytes);
+
+    if (text.empty() || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())
+        || ! isShallowPlainDocument (text))
+        return {};
+
+    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.data()),
+                                         juce::CharPointer_UTF8 (text.data() + text.size())));
+}
 } // namespace plovis

@@ -15,6 +15,9 @@ class PluginState
 public:
     using Upgrader = std::function<void (juce::ValueTree& state, int fromVersion)>;
 
+    /** The version of the tree this build writes; chunks without one count as version 0. */
+    static constexpr int currentVersion = 1;
+
     /** Replaces destination's content with the chunk; leaves it empty when no XML can be made. */
     static void write (juce::AudioProcessorValueTreeState& state,
                        ABCompare& abCompare,
@@ -26,5 +29,9 @@ public:
                       const void* data,
                       int sizeInBytes,
                       const Upgrader& upgradeState);
+
+    /** The XML document inside a chunk, or nullptr when the chunk holds no well-formed XML that
+        is safe to parse. */
+    static std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes);
 };
 } // namespace plovis
