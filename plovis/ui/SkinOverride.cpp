@@ -1,0 +1,10 @@
+#include "plovis/ui/SkinOverride.h"
+
+namespace plovis
+{
+SkinOverride& getSkinOverride()
+{
+    static SkinOverride skinOverride;
+    return skinOverride;
+}
+} // namespace plovis

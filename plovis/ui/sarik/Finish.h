@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace plovis::sarik
+{
+/** The plate finish of a plug-in instance, kept in its state; purple unless chosen otherwise. */
+enum class Finish : int
+{
+    black = 0,
+    purple = 1
+};
+
+/** The fourteen colours of a finish. */
+struct FinishColours
+{
+    juce::Colour textureA, textureB, textureC;
+    juce::Colour highlight, highlightAlt;
+    juce::Colour faceLight, faceMid, faceDark, faceDeep;
+    juce::Colour screwLight, screwMid, screwDark;
+    juce::Colour wellTop, wellBottom;
+};
+
+/** The finish stored in a state tree: absent means purple, any value other than 1 black. */
+Finish getFinish (const juce::ValueTree& state);
+
+/** Appends the "Colour" submenu that chooses the finish stored in state; onChange follows a choice. */
+void addFinishMenu (juce::PopupMenu& menu, juce::ValueTree state, std::function<void()> onChange);
+
+/** The colours of a finish (black for 0, purple otherwise). */
+const FinishColours& getFinishColours (Finish finish);
+} // namespace plovis::sarik
