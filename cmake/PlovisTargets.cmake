@@ -52,11 +52,12 @@ function(plovis_add_resources target folder)
     endif()
 endfunction()
 
-# JUCE 7.0.5's VST3 wrapper copies a std::vector per input bus on every audio block
-# (juce_VST3Common.h: `const auto mapping = map[busIndex];`). A patched copy of that header,
-# made at configure time in the build tree, is put ahead of JUCE's on the include path so the
-# wrapper takes a reference and the audio callback stays free of allocations.
-function(plovis_patch_vst3_common shared_code_target)
+# JUCE 7.0.5's VST3 code copies a std::vector per input bus on every audio block
+# (juce_VST3Common.h: `const auto mapping = map[busIndex];`), both in the plug-in wrapper and in
+# JUCE's VST3 hosting. A patched copy of that header, made at configure time in the build tree,
+# is put ahead of JUCE's on the include path of the given targets so the audio call takes a
+# reference and stays free of allocations.
+function(plovis_patch_vst3_common)
     set(juce_header "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
     if(NOT EXISTS "${juce_header}")
         set(juce_header "/usr/share/juce/modules/juce_audio_processors/format_types/juce_VST3Common.h")
@@ -71,7 +72,7 @@ function(plovis_patch_vst3_common shared_code_target)
     string(REPLACE "${allocating_line}" "const auto& mapping = map[busIndex];" header_text "${header_text}")
     set(patched_root "${CMAKE_BINARY_DIR}/juce_patched")
     file(WRITE "${patched_root}/juce_audio_processors/format_types/juce_VST3Common.h" "${header_text}")
-    set_property(TARGET ${shared_code_target} PROPERTY PLOVIS_PATCHED_INCLUDE "${patched_root}")
-    target_include_directories(${shared_code_target} BEFORE PRIVATE "${patched_root}")
-    target_include_directories(${shared_code_target}_VST3 BEFORE PRIVATE "${patched_root}")
+    foreach(target IN LISTS ARGN)
+        target_include_directories(${target} BEFORE PRIVATE "${patched_root}")
+    endforeach()
 endfunction()

@@ -1,5 +1,8 @@
 #include "support/AllocationGuard.h"
 
+#include <csignal>
+#include <cstdlib>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -13,10 +16,18 @@ std::atomic<std::size_t> deallocationCount { 0 };
 // own threads may allocate freely while a test watches the audio calls.
 thread_local int armedDepth = 0;
 
+// PLOVIS_ALLOCATION_TRAP=1 stops a debugger at each counted allocation, to show who made it.
+const bool trapOnAllocation = std::getenv ("PLOVIS_ALLOCATION_TRAP") != nullptr;
+
 void noteAllocation() noexcept
 {
     if (armedDepth > 0)
+    {
         allocationCount.fetch_add (1, std::memory_order_relaxed);
+
+        if (trapOnAllocation)
+            std::raise (SIGTRAP);
+    }
 }
 
 void noteDeallocation (const void* pointer) noexcept

@@ -33,7 +33,9 @@ TEST (AllocationGuard, CountsEveryKindOfAllocationOnItsThread)
     guard.disarm();
 
     EXPECT_EQ (guard.allocations(), 4u);
-    EXPECT_EQ (guard.deallocations(), 2u);
+    // Sanitizer runtimes report a moving realloc as a free of the old block as well.
+    EXPECT_GE (guard.deallocations(), 2u);
+    EXPECT_LE (guard.deallocations(), 3u);
 }
 
 TEST (AllocationGuard, IgnoresOtherThreads)
