@@ -34,7 +34,7 @@ void AnalyzerFifo::push (const juce::AudioBuffer<float>& source) noexcept
 {
     const auto length = source.getNumSamples();
 
-    if (!enabled.load (std::memory_order_relaxed) || source.getNumChannels() <= 0 || length <= 0)
+    if (! enabled.load (std::memory_order_relaxed) || source.getNumChannels() <= 0 || length <= 0)
         return;
 
     const auto channels = std::min (source.getNumChannels(), 2);

@@ -18,9 +18,9 @@ struct AnalyzerFifo
     /** Pushes the block's mono mix when enabled; samples beyond the free space are dropped. */
     void push (const juce::AudioBuffer<float>& buffer) noexcept;
 
-    juce::AbstractFifo fifo{ capacity };
-    std::array<float, capacity> buffer{};
-    std::atomic<bool> enabled{ false };
-    std::atomic<double> sampleRate{ 44100.0 };
+    juce::AbstractFifo fifo { capacity };
+    std::array<float, capacity> buffer {};
+    std::atomic<bool> enabled { false };
+    std::atomic<double> sampleRate { 44100.0 };
 };
 } // namespace plovis

@@ -35,6 +35,6 @@ struct KWeighting
     Coefficients shelf;
     Coefficients highPass;
     /** Indexed [channel][stage], stage 0 being the shelf. */
-    std::array<std::array<StageState, 2>, maxChannels> state{};
+    std::array<std::array<StageState, 2>, maxChannels> state {};
 };
 } // namespace plovis

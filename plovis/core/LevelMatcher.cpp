@@ -60,7 +60,7 @@ void LevelMatcher::process (const juce::AudioBuffer<float>& dry,
 
     if (enabled)
     {
-        if (!active)
+        if (! active)
         {
             reset();
             active = true;
@@ -131,7 +131,7 @@ void LevelMatcher::updateTarget() noexcept
     const auto measured = (double) historyCount * (double) blockLength;
 
     // A window too quiet to measure in either signal keeps the gain where it is.
-    if (!(dryTotal / measured >= gateMeanSquare && wetTotal / measured >= gateMeanSquare))
+    if (! (dryTotal / measured >= gateMeanSquare && wetTotal / measured >= gateMeanSquare))
         return;
 
     const auto differenceDb =

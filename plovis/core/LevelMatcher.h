@@ -36,15 +36,15 @@ struct LevelMatcher
     int blockFill = 0;
     double drySum = 0.0;
     double wetSum = 0.0;
-    std::array<double, historySize> dryHistory{};
-    std::array<double, historySize> wetHistory{};
+    std::array<double, historySize> dryHistory {};
+    std::array<double, historySize> wetHistory {};
     int historyIndex = 0;
     int historyCount = 0;
     bool active = false;
     double gain = 1.0;
     double targetGain = 1.0;
     double glide = 1.0e-5;
-    std::atomic<float> matchGainDb{ 0.0f };
+    std::atomic<float> matchGainDb { 0.0f };
 
 private:
     void measureSample (const juce::AudioBuffer<float>& dry,

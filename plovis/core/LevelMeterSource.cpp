@@ -11,7 +11,7 @@ void raiseTo (std::atomic<float>& stored, float value) noexcept
 {
     auto current = stored.load (std::memory_order_relaxed);
 
-    while (current < value && !stored.compare_exchange_weak (current, value, std::memory_order_relaxed))
+    while (current < value && ! stored.compare_exchange_weak (current, value, std::memory_order_relaxed))
     {
     }
 }

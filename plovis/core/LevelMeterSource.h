@@ -19,12 +19,12 @@ struct LevelMeterSource
     /** Adds a block of the first one or two channels; an empty block changes nothing. */
     void push (const juce::AudioBuffer<float>& buffer) noexcept;
 
-    std::array<std::atomic<float>, maxChannels> peak{ 0.0f, 0.0f };
-    std::array<std::atomic<float>, maxChannels> sumSquares{ 0.0f, 0.0f };
+    std::array<std::atomic<float>, maxChannels> peak { 0.0f, 0.0f };
+    std::array<std::atomic<float>, maxChannels> sumSquares { 0.0f, 0.0f };
     // 64 bits: a meter nobody drains (editor closed) keeps counting for days without wrapping.
-    std::array<std::atomic<std::int64_t>, maxChannels> samples{ 0, 0 };
+    std::array<std::atomic<std::int64_t>, maxChannels> samples { 0, 0 };
     /** Channel count (1 or 2) of the last non-empty block. */
-    std::atomic<int> numChannels{ 2 };
+    std::atomic<int> numChannels { 2 };
 
     static_assert (std::atomic<std::int64_t>::is_always_lock_free);
     static_assert (std::atomic<float>::is_always_lock_free);

@@ -28,7 +28,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id,
                                                       juce::AudioParameterFloatAttributes attributes)
 {
     return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID{ id, parameterVersion }, name, std::move (range), defaultValue, attributes);
+        juce::ParameterID { id, parameterVersion }, name, std::move (range), defaultValue, attributes);
 }
 
 juce::String formatSignedDecibels (float dB) { return formatDecibels (dB, true); }
@@ -85,7 +85,7 @@ std::unique_ptr<juce::AudioParameterBool>
     toggle (const juce::String& id, const juce::String& name, bool defaultValue)
 {
     return std::make_unique<juce::AudioParameterBool> (
-        juce::ParameterID{ id, parameterVersion },
+        juce::ParameterID { id, parameterVersion },
         name,
         defaultValue,
         juce::AudioParameterBoolAttributes().withAutomatable (false));
@@ -166,7 +166,7 @@ float parseTimeMs (const juce::String& text)
 {
     const auto lower = text.toLowerCase().trim();
     const auto value = parseNumber (lower);
-    const auto inSeconds = lower.endsWithChar ('s') && !lower.endsWith ("ms");
+    const auto inSeconds = lower.endsWithChar ('s') && ! lower.endsWith ("ms");
     return inSeconds ? value * 1000.0f : value;
 }
 } // namespace plovis::params
