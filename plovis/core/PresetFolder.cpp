@@ -39,13 +39,18 @@ bool PresetFolder::holdsDirectly (const juce::File& folder, const juce::File& fi
            && file.getFileName().endsWith (extension);
 }
 
-bool PresetFolder::containsIgnoringCase (const juce::File& folder, const juce::String& fileName)
+juce::File PresetFolder::findIgnoringCase (const juce::File& folder, const juce::String& fileName)
 {
+    const auto exact = folder.getChildFile (fileName);
+
+    if (exact.exists() || exact.isSymbolicLink())
+        return exact;
+
     for (const auto& item :
          juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
         if (item.getFile().getFileName().equalsIgnoreCase (fileName))
-            return true;
+            return item.getFile();
 
-    return false;
+    return {};
 }
 } // namespace plovis

@@ -23,8 +23,9 @@ public:
         write, rename and delete makes before it touches anything. */
     static bool holdsDirectly (const juce::File& folder, const juce::File& file);
 
-    /** Whether anything in the folder has this name when letter case is ignored, as Windows
-        file names are compared. */
-    static bool containsIgnoringCase (const juce::File& folder, const juce::String& fileName);
+    /** What Windows would take for the file of this name in the folder, where names are
+        compared without letter case: the exact name when something has it, else the first
+        item whose name differs only in case, else an invalid File. */
+    static juce::File findIgnoringCase (const juce::File& folder, const juce::String& fileName);
 };
 } // namespace plovis

@@ -287,12 +287,16 @@ bool PresetManager::saveUserPreset (const juce::String& name, const juce::String
     if (legal.isEmpty() || ! folder.createDirectory().wasOk())
         return false;
 
-    const auto target = folder.getChildFile (legal + PresetFolder::extension);
+    // Saving over a file whose name differs only in case replaces that file, as on Windows,
+    // rather than leaving two presets that a Windows machine could not hold side by side.
+    const auto fileName = legal + PresetFolder::extension;
+    const auto existing = PresetFolder::findIgnoringCase (folder, fileName);
+    const auto target = existing != juce::File() ? existing : folder.getChildFile (fileName);
 
     if (! PresetFolder::holdsDirectly (folder, target) || ! writeDocument (target, description))
         return false;
 
-    setPresetName (legal);
+    setPresetName (target.getFileNameWithoutExtension());
     rescan();
     return true;
 }
@@ -327,7 +331,7 @@ bool PresetManager::renamePreset (int index, const juce::String& newName)
     // Names compare without letter case, as on Windows: a rename that changes only the case,
     // or that would sit beside a file differing only in case, is refused.
     if (legal.isEmpty() || ! PresetFolder::holdsDirectly (folder, target)
-        || PresetFolder::containsIgnoringCase (folder, target.getFileName())
+        || PresetFolder::findIgnoringCase (folder, target.getFileName()) != juce::File()
         || ! entry.file.moveFileTo (target))
         return false;
 

@@ -176,6 +176,14 @@ TEST_F (PresetOperations, SavingReplacesAFileOfTheSameNameAndRefusesEmptyNames)
     presets().revert();
     EXPECT_FLOAT_EQ (product().plain ("depth"), 77.0f);
 
+    // Names are compared as Windows does: another letter case replaces the same file.
+    product().setPlain ("depth", 66.0f);
+    ASSERT_TRUE (presets().saveUserPreset ("MINE", {}));
+    EXPECT_EQ (home.presetFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
+    EXPECT_EQ (presets().currentIndex, indexOf ("Mine"));
+    EXPECT_TRUE (home.presetFolder().getChildFile ("Mine.plovispreset").loadFileAsString().contains ("\"66"));
+
     EXPECT_FALSE (presets().saveUserPreset (" ?:* ", {}));
     EXPECT_EQ (presets().getCurrentPresetName(), "Mine");
 }
