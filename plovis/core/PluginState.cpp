@@ -67,11 +67,9 @@ size_t endOfTag (std::string_view text, size_t position)
     return std::string_view::npos;
 }
 
-// Walks the markup as the XML reader meets it: comments, CDATA sections and processing
-// instructions are skipped whole. A document type declaration is refused: the reader expands the
-// entities it declares recursively, so one that refers to itself never comes back, and the state
-// never carries one.
-bool isShallowPlainDocument (std::string_view text)
+// Walks the markup as the XML reader meets it, skipping comments, CDATA sections and processing
+// instructions whole, and refuses a document nested deeper than any state.
+bool isShallowDocument (std::string_view text)
 {
     int depth = 0;
 
@@ -83,7 +81,7 @@ bool isShallowPlainDocument (std::string_view text)
         else if (startsWith (text, position, "<![CDATA["))
             position = skipPast (text, position, "]]>");
         else if (startsWith (text, position, "<!"))
-            return false;
+            position += 2; // a declaration, no element
         else if (startsWith (text, position, "<?"))
             position = skipPast (text, position, "?>");
         else if (startsWith (text, position, "</"))
@@ -235,7 +233,7 @@ std::unique_ptr<juce::XmlElement> PluginState::parseChunk (const void* data, int
     const auto text = envelopeText (data, sizeInBytes);
 
     if (text.empty() || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())
-        || ! isShallowPlainDocument (text))
+        || ! isShallowDocument (text))
         return {};
 
     return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.data()),

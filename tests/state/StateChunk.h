@@ -31,17 +31,22 @@ inline std::unique_ptr<juce::XmlElement> chunkXml (const juce::MemoryBlock& chun
     return juce::parseXML (chunkText (chunk));
 }
 
-/** A chunk in JUCE's envelope around any text. */
-inline juce::MemoryBlock envelope (const juce::String& text)
+/** A chunk in JUCE's envelope around any bytes. */
+inline juce::MemoryBlock envelope (const void* text, size_t size)
 {
     juce::MemoryBlock chunk;
     juce::MemoryOutputStream out (chunk, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    out.writeInt ((int) size);
+    out.write (text, size);
     out.writeByte (0);
     out.flush();
     return chunk;
+}
+
+inline juce::MemoryBlock envelope (const juce::String& text)
+{
+    return envelope (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 /** A chunk around an XML element, written as the framework writes it. */
