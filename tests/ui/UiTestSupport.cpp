@@ -1,0 +1,83 @@
+#include "UiTestSupport.h"
+
+namespace plovis::test
+{
+namespace
+{
+juce::File dumpFolder()
+{
+    for (const auto* variable : { "PLOVIS_UI_DUMP", "PLOVIS_TEST_OUTPUT" })
+    {
+        const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
+        if (value.isNotEmpty())
+            return juce::String (variable) == "PLOVIS_UI_DUMP" ? juce::File (value)
+                                                               : juce::File (value).getChildFile ("ui");
+    }
+    return {};
+}
+} // namespace
+
+void dump (const juce::String& name, const juce::Image& image)
+{
+    const auto folder = dumpFolder();
+    if (folder == juce::File() || ! folder.createDirectory())
+        return;
+
+    const auto file = folder.getChildFile (juce::File::createLegalFileName (name) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+juce::Image render (const juce::String& name,
+                    int w,
+                    int h,
+                    float scale,
+                    const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB,
+                       juce::roundToInt (static_cast<float> (w) * scale),
+                       juce::roundToInt (static_cast<float> (h) * scale),
+                       true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paint (g);
+    }
+    dump (name, image);
+    return image;
+}
+
+juce::Image renderComponent (const juce::String& name, juce::Component& component, float scale)
+{
+    return render (name,
+                   component.getWidth(),
+                   component.getHeight(),
+                   scale,
+                   [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 threshold)
+{
+    juce::Rectangle<int> bounds;
+    bool found = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > threshold)
+            {
+                const juce::Rectangle<int> pixel (x, y, 1, 1);
+                bounds = found ? bounds.getUnion (pixel) : pixel;
+                found = true;
+            }
+    return bounds;
+}
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    const auto close = [tolerance] (juce::uint8 x, juce::uint8 y)
+    { return std::abs (int (x) - int (y)) <= tolerance; };
+    return close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen())
+           && close (a.getBlue(), b.getBlue()) && close (a.getAlpha(), b.getAlpha());
+}
+} // namespace plovis::test
