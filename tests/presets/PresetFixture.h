@@ -24,6 +24,11 @@ protected:
         return *productInstance;
     }
 
+    void makeProduct (const juce::String& pluginName, bool withSessionSwitches)
+    {
+        productInstance = std::make_unique<PresetTestProduct> (pluginName, withSessionSwitches);
+    }
+
     PresetManager& presets() { return product().presetManager; }
 
     int indexOf (const juce::String& name)

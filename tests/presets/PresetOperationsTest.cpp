@@ -76,6 +76,33 @@ TEST_F (PresetOperations, LoadingAPresetThatTurnsAutoReleaseOnMovesReleaseToItsM
     EXPECT_EQ (product().parameter ("release").getValue(), 0.0f);
 }
 
+TEST_F (PresetOperations, SessionSwitchesSurviveLoadsAndSomeProductsKeepTheirMix)
+{
+    struct Case
+    {
+        const char* pluginName;
+        bool presetKeepsMix;
+    };
+
+    for (const auto c : { Case { "Ostrel", false }, Case { "Drulan", true }, Case { "Vennor", true } })
+    {
+        makeProduct (c.pluginName, true);
+        product().setPlain ("autoGain", 1.0f);
+        product().setPlain ("levelMatch", 1.0f);
+        product().setPlain ("mix", 40.0f);
+
+        presets().loadPreset (0);
+        EXPECT_EQ (product().plain ("autoGain"), 1.0f) << c.pluginName;
+        EXPECT_EQ (product().plain ("levelMatch"), 1.0f) << c.pluginName;
+        EXPECT_FLOAT_EQ (product().plain ("mix"), c.presetKeepsMix ? 40.0f : 100.0f) << c.pluginName;
+
+        product().setPlain ("mix", 40.0f);
+        presets().loadInit();
+        EXPECT_EQ (product().plain ("autoGain"), 1.0f) << c.pluginName;
+        EXPECT_FLOAT_EQ (product().plain ("mix"), 100.0f) << c.pluginName;
+    }
+}
+
 TEST_F (PresetOperations, StepPresetWrapsBothWays)
 {
     home.writePreset ("Mine", presetText ({ { "depth", "12" } }));

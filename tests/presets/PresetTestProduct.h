@@ -19,12 +19,17 @@ public:
     static constexpr int parameterCount = 13;
     static constexpr int factoryPresetCount = 11;
 
-    PresetTestProduct()
-        : PlovisProcessor (makeParameters(), "Ostrel", makeFactoryPresets(), Options { true, false })
+    /** Another short name, and the two switches some products keep across loads, for the
+        rules that depend on them. */
+    explicit PresetTestProduct (const juce::String& pluginName = "Ostrel", bool withSessionSwitches = false)
+        : PlovisProcessor (makeParameters (withSessionSwitches),
+                           pluginName,
+                           makeFactoryPresets(),
+                           Options { true, false })
     {
     }
 
-    static ParameterList makeParameters()
+    static ParameterList makeParameters (bool withSessionSwitches)
     {
         ParameterList list;
         list.push_back (params::percent ("depth", "Depth", 0.0f, 100.0f, 30.0f));
@@ -41,6 +46,13 @@ public:
         list.push_back (params::toggle ("externalSc", "Key", false));
         list.push_back (params::decibels ("output", "Output", -24.0f, 24.0f, 0.0f, 0.0f));
         list.push_back (params::toggle ("autoRelease", "Auto Release", false));
+
+        if (withSessionSwitches)
+        {
+            list.push_back (params::toggle ("autoGain", "Auto Gain", false));
+            list.push_back (params::toggle ("levelMatch", "Level Match", false));
+        }
+
         return list;
     }
 
