@@ -81,7 +81,9 @@ TEST (ParameterLayout, TimesAndFrequenciesAreLogarithmic)
                                         : 0.5f * (expected.minimum + expected.maximum);
 
         if (range.interval == 0.0f)
+        {
             EXPECT_NEAR (range.convertFrom0to1 (0.5f), middle, 1.0e-3f * expected.maximum);
+        }
     }
 }
 
