@@ -1,6 +1,7 @@
 #include "plovis/core/StateKeys.h"
 #include "presets/PresetFixture.h"
 
+#include <functional>
 #include <map>
 
 namespace plovis::test
@@ -290,6 +291,53 @@ TEST_F (PresetOperations, DeleteMovesTheFileToTheTrashAndKeepsTheName)
     presets().revert();
     EXPECT_EQ (presets().getCurrentPresetName(), "Default");
     EXPECT_FLOAT_EQ (product().plain ("depth"), 30.0f);
+}
+
+TEST_F (PresetOperations, ListenersHearOfListAndCurrentPresetChangesOnly)
+{
+    struct Counter : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    presets().addChangeListener (&counter);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void (PresetManager&)> run;
+        bool heard;
+    };
+
+    const Step steps[] = {
+        { "rescan", [] (PresetManager& p) { p.rescan(); }, true },
+        { "favourite on", [] (PresetManager& p) { p.setFavourite (0, true); }, true },
+        { "favourite again", [] (PresetManager& p) { p.setFavourite (0, true); }, false },
+        { "load", [] (PresetManager& p) { p.loadPreset (1); }, true },
+        { "load out of range", [] (PresetManager& p) { p.loadPreset (-1); }, false },
+        { "init", [] (PresetManager& p) { p.loadInit(); }, true },
+        { "default", [] (PresetManager& p) { p.loadDefault(); }, true },
+        { "save", [] (PresetManager& p) { p.saveUserPreset ("Mine", {}); }, true },
+        { "save as default", [] (PresetManager& p) { p.saveAsDefault(); }, false },
+        { "clear default", [] (PresetManager& p) { p.clearDefault(); }, false },
+        { "edit test", [] (PresetManager& p) { p.isEdited(); }, false },
+        { "rename",
+          [] (PresetManager& p) { p.renamePreset (PresetTestProduct::factoryPresetCount, "Yours"); },
+          true },
+        { "delete", [] (PresetManager& p) { p.deletePreset (PresetTestProduct::factoryPresetCount); }, true },
+    };
+
+    for (const auto& step : steps)
+    {
+        presets().dispatchPendingMessages();
+        counter.count = 0;
+        step.run (presets());
+        presets().dispatchPendingMessages();
+        EXPECT_EQ (counter.count, step.heard ? 1 : 0) << step.what;
+    }
+
+    presets().removeChangeListener (&counter);
 }
 
 TEST_F (PresetOperations, EditedMeansMoreThanTheToleranceAwayFromThePreset)
