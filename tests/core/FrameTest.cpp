@@ -35,11 +35,18 @@ struct Frame
 
     void setBypass (bool on) { product.getBypassParameter()->setValueNotifyingHost (on ? 1.0f : 0.0f); }
 
+    /** Dry input 1 and processed signal 0: every output sample is then 1 minus the wet share. */
+    void showWetShare()
+    {
+        product.scale = 0.0f;
+        stream.input = constantInput (1.0f);
+    }
+
     TestProduct product;
     BlockStream stream;
 };
 
-/** The wet share of an output sample when the dry input is 1 and the processed signal is 0. */
+/** The wet share of an output sample under `Frame::showWetShare`. */
 float wetShareOf (float output) { return 1.0f - output; }
 
 float linearRamp (int samplesIntoRamp, int rampLength)
@@ -117,8 +124,7 @@ TEST (Frame, LatencyBeyondTheDryPathLimitIsReportedButTheDryPathStopsThere)
 TEST (Frame, BypassCrossfadesToDryOver30msAndThenSkipsTheProduct)
 {
     Frame frame (0);
-    frame.product.scale = 0.0f;
-    frame.stream.input = constantInput (1.0f);
+    frame.showWetShare();
     EXPECT_EQ (frame.stream.run (1000, 100).back(), 0.0f);
 
     frame.setBypass (true);
@@ -141,8 +147,7 @@ TEST (Frame, BypassCrossfadesToDryOver30msAndThenSkipsTheProduct)
 TEST (Frame, UnbypassHoldsTheDryForTheLatencyThenRampsIn)
 {
     Frame frame (1000, true);
-    frame.product.scale = 0.0f;
-    frame.stream.input = constantInput (1.0f);
+    frame.showWetShare();
     frame.stream.run (5000, 256);
 
     frame.setBypass (false);
@@ -245,8 +250,7 @@ TEST (Frame, GapsRestartTheProductAndFadeInOnlyWhenTheTimelineRanOn)
         head.playing = c.playing;
         frame.product.setPlayHead (&head);
         frame.stream.playHead = &head;
-        frame.product.scale = 0.0f;
-        frame.stream.input = constantInput (1.0f);
+        frame.showWetShare();
         frame.stream.run (4800, 480);
         const auto resetsBefore = frame.product.calls.resetDsp;
 
@@ -412,8 +416,7 @@ TEST (Frame, LatencyGrowthDuringWarmUpFadesTheProcessedSignalOutAgain)
     // the processed share fades out over 120 samples (a quarter of the dry crossfade), waits
     // for the rest of the latency and ramps in again.
     Frame frame (0, true);
-    frame.product.scale = 0.0f;
-    frame.stream.input = constantInput (1.0f);
+    frame.showWetShare();
     frame.stream.run (2048, 256);
 
     frame.setBypass (false);

@@ -331,3 +331,27 @@ TEST (Processor, UiScaleIsAlwaysUsable)
     product.setUiScale (0.0f);
     EXPECT_EQ (product.getUiScale(), 1.5f) << "unusable scales are not stored";
 }
+
+TEST (Processor, UiScaleTravelsWithTheStateAndComesBackUsable)
+{
+    struct Case
+    {
+        double stored;
+        float restored;
+    };
+
+    for (const auto c : { Case { 1.25, 1.25f },
+                          Case { std::numeric_limits<double>::quiet_NaN(), 1.0f },
+                          Case { 0.0, 1.0f },
+                          Case { 40.0, PlovisProcessor::maxUiScale } })
+    {
+        TestProduct source;
+        source.apvts.state.setProperty (plovis::keys::uiScale, c.stored, nullptr);
+        juce::MemoryBlock chunk;
+        source.getStateInformation (chunk);
+
+        TestProduct restored;
+        restored.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (restored.getUiScale(), c.restored) << c.stored;
+    }
+}
