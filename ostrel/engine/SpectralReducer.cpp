@@ -27,8 +27,6 @@ constexpr float dbToNeper = 0.11512925f; // ln 10 / 20
 constexpr float transparentOverlapGain = 0.5f;
 
 constexpr int minimumHalfWindow = 4;
-constexpr float slopeStartDb = 6.0f;
-constexpr float slopeScale = 0.083333336f; // 1 / 12 dB
 constexpr float clipHeadroomDb = 3.0f;
 constexpr float kneeHalfWidthDb = 3.0f;
 constexpr float kneeScale = 0.083333336f; // 1 / (4 * kneeHalfWidthDb)
@@ -49,18 +47,24 @@ float finiteOrZero (float x)
     return (std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits ? 0.0f : x;
 }
 
+// ifTrue or ifFalse through bit masks: a plain conditional lets the compiler move one side's
+// arithmetic into a branch, which keeps the per-bin loops from vectorising.
+float selectIf (bool condition, float ifTrue, float ifFalse)
+{
+    const std::uint32_t mask = 0u - (std::uint32_t) condition;
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
+                                 | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
+}
+
 // 10 * log10 (x) for x > 0 through ln (m) = 2 atanh ((m - 1) / (m + 1)), within about 1e-5 dB;
 // cheap enough to run on every bin of every frame and free of library calls.
 float fastDecibels (float x)
 {
     const auto bits = std::bit_cast<std::uint32_t> (x);
-    int exponent = (int) (bits >> 23) - 127;
-    float m = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f800000u);
-    if (m > 1.4142135f)
-    {
-        m *= 0.5f;
-        exponent += 1;
-    }
+    const float mantissa = std::bit_cast<float> ((bits & 0x007fffffu) | 0x3f800000u);
+    const bool above = mantissa > 1.4142135f; // keep m within 1/sqrt 2 .. sqrt 2
+    const float m = selectIf (above, mantissa * 0.5f, mantissa);
+    const int exponent = (int) (bits >> 23) - 127 + (int) above;
     const float v = (m - 1.0f) / (m + 1.0f);
     const float v2 = v * v;
     return 4.3429446f * (2.0f * v) * (1.0f + v2 * (0.33333334f + v2 * (0.2f + v2 * 0.14285713f)))
@@ -158,6 +162,7 @@ void SpectralReducer::prepare (double newSampleRate)
     clippedPrefix.assign ((size_t) binCount + 1, 0.0);
     windowStart.assign ((size_t) binCount, 0);
     windowEnd.assign ((size_t) binCount, 0);
+    backgrounds.prepare (binCount);
     bandWeight.assign ((size_t) binCount, 1.0f);
 
     buildDisplayBands();
@@ -390,6 +395,7 @@ void SpectralReducer::buildWindowBounds (float selectivity)
         windowStart[(size_t) k] = std::clamp (start, 0, maxBin);
         windowEnd[(size_t) k] = std::clamp (end, 0, maxBin);
     }
+    backgrounds.setBounds (windowStart, windowEnd, maxBin);
 }
 
 void SpectralReducer::buildBandWeights (float lowHz, float highHz)
@@ -414,18 +420,41 @@ void SpectralReducer::buildBandWeights (float lowHz, float highHz)
     }
 }
 
-// The neighbourhood's background level at bin k from a prefix sum of levels: the plain mean where
-// the two half-neighbourhoods agree, the louder half's mean on a steep slope, blended between.
-float SpectralReducer::blendBackground (const std::vector<double>& prefix, int k) const
+// Whether a frame's total power (summed in bin order) is below the silence floor. The partial
+// sums of non-negative powers never fall, so the sum stops as soon as it reaches the floor.
+bool SpectralReducer::isSilentFrame (float norm) const
 {
-    const int lo = windowStart[(size_t) k];
-    const int hi = windowEnd[(size_t) k];
-    const double* p = prefix.data();
-    const auto meanAll = (float) ((p[hi + 1] - p[lo]) / (double) (hi - lo + 1));
-    const auto meanLeft = (float) ((p[k + 1] - p[lo]) / (double) (k - lo + 1));
-    const auto meanRight = (float) ((p[hi + 1] - p[k]) / (double) (hi - k + 1));
-    const float slope = clamp01 ((std::abs (meanRight - meanLeft) - slopeStartDb) * slopeScale);
-    return meanAll + smoothstep (slope) * (std::max (meanLeft, meanRight) - meanAll);
+    float total = 0.0f;
+    for (int k = 0; k <= maxBin; ++k)
+    {
+        total += binPower[(size_t) k];
+        if (total * norm >= silentFramePower)
+            return false;
+    }
+    return true;
+}
+
+// Smooths the power across frequency (three taps) and across frames (one pole), and takes its
+// level in dB. The edge bins repeat themselves as their missing neighbour.
+void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float powerCoef)
+{
+    const int last = maxBin;
+    const float* power = binPower.data();
+    float* smoothed = channel.smoothedPower.data();
+    float* level = levelDb.data();
+
+    auto step = [&] (int k, float previous, float next)
+    {
+        const float target = (0.25f * previous + 0.5f * power[k] + 0.25f * next) * norm;
+        smoothed[k] = (smoothed[k] - target) * powerCoef + target;
+        level[k] = fastDecibels (smoothed[k] + levelFloor);
+    };
+
+    step (0, power[0], power[std::min (1, last)]);
+    for (int k = 1; k < last; ++k)
+        step (k, power[k - 1], power[k + 1]);
+    if (last > 0)
+        step (last, power[last - 1], power[last]);
 }
 
 void SpectralReducer::detect (ReducerChannel& channel,
@@ -436,66 +465,71 @@ void SpectralReducer::detect (ReducerChannel& channel,
     const int n = fftSize.load (relaxed);
     const int last = maxBin;
 
-    float total = 0.0f;
+    float* power = binPower.data();
     for (int k = 0; k <= last; ++k)
-    {
-        const float re = spectrum[2 * k];
-        const float im = spectrum[2 * k + 1];
-        binPower[(size_t) k] = re * re + im * im;
-        total += binPower[(size_t) k];
-    }
+        power[k] = spectrum[2 * k] * spectrum[2 * k] + spectrum[2 * k + 1] * spectrum[2 * k + 1];
 
     // With the Hann window a bin-centred sine of amplitude A then reads A squared.
     const float norm = 16.0f / ((float) n * (float) n);
-    auto& smoothed = channel.smoothedPower;
-    if (total * norm < silentFramePower)
-        std::fill (smoothed.begin(), smoothed.end(), 0.0f);
+    if (isSilentFrame (norm))
+        std::fill (channel.smoothedPower.begin(), channel.smoothedPower.end(), 0.0f);
 
-    for (int k = 0; k <= last; ++k)
-    {
-        const float across = 0.25f * binPower[(size_t) std::max (k - 1, 0)] + 0.5f * binPower[(size_t) k]
-                             + 0.25f * binPower[(size_t) std::min (k + 1, last)];
-        const float target = across * norm;
-        smoothed[(size_t) k] = (smoothed[(size_t) k] - target) * powerCoef + target;
-        levelDb[(size_t) k] = fastDecibels (smoothed[(size_t) k] + levelFloor);
-    }
-
-    levelPrefix[0] = 0.0;
-    for (int k = 0; k <= last; ++k)
-        levelPrefix[(size_t) k + 1] = levelPrefix[(size_t) k] + levelDb[(size_t) k];
+    updateLevels (channel, norm, powerCoef);
+    accumulate (levelDb, levelPrefix);
 
     // First pass: clip the peaks to just above their background, so that they lift the
     // background of the second pass by no more than the headroom.
-    clippedPrefix[0] = 0.0;
+    backgrounds.compute (levelPrefix, backgroundDb.data());
     for (int k = 0; k <= last; ++k)
-    {
-        const float background = blendBackground (levelPrefix, k);
-        clippedDb[(size_t) k] = std::min (background + clipHeadroomDb, levelDb[(size_t) k]);
-        clippedPrefix[(size_t) k + 1] = clippedPrefix[(size_t) k] + clippedDb[(size_t) k];
-    }
+        clippedDb[(size_t) k] = std::min (backgroundDb[(size_t) k] + clipHeadroomDb, levelDb[(size_t) k]);
+    accumulate (clippedDb, clippedPrefix);
 
-    const float depth = clamp01 (p.depth);
-    const float threshold = 9.0f - 5.0f * depth;
-    const float maxReduction = 24.0f * depth;
-    for (int k = 0; k <= last; ++k)
-    {
-        backgroundDb[(size_t) k] = blendBackground (clippedPrefix, k);
-        float excess = levelDb[(size_t) k] - backgroundDb[(size_t) k] - threshold;
-        if (excess <= -kneeHalfWidthDb)
-            excess = 0.0f;
-        else if (excess < kneeHalfWidthDb)
-            excess = (excess + kneeHalfWidthDb) * (excess + kneeHalfWidthDb) * kneeScale;
-
-        rawReduction[(size_t) k] = (excess > 0.0f && maxReduction > 0.001f)
-                                       ? maxReduction * std::tanh (reductionSlope * excess / maxReduction)
-                                       : 0.0f;
-    }
-
+    backgrounds.compute (clippedPrefix, backgroundDb.data());
+    reduceExcess (p.depth);
     spreadAndSmooth (channel, p.sharpness);
 
     auto& target = channel.targetReduction;
     for (int k = 0; k <= last; ++k)
         target[(size_t) k] *= bandWeight[(size_t) k];
+}
+
+// prefix[0] = 0 and prefix[k + 1] = prefix[k] + values[k], in double precision.
+void SpectralReducer::accumulate (const std::vector<float>& values, std::vector<double>& prefix) const
+{
+    double sum = 0.0;
+    prefix[0] = sum;
+    for (int k = 0; k <= maxBin; ++k)
+    {
+        sum += values[(size_t) k];
+        prefix[(size_t) k + 1] = sum;
+    }
+}
+
+// The excess of each bin's level over its background and the depth's threshold becomes a
+// reduction through a 6 dB soft knee and a curve that saturates at the depth's maximum.
+void SpectralReducer::reduceExcess (float depthParam)
+{
+    const float depth = clamp01 (depthParam);
+    const float threshold = 9.0f - 5.0f * depth;
+    const float maxReduction = 24.0f * depth;
+    float* excessDb = rawReduction.data();
+
+    for (int k = 0; k <= maxBin; ++k)
+    {
+        const float excess = levelDb[(size_t) k] - backgroundDb[(size_t) k] - threshold;
+        const float knee = (excess + kneeHalfWidthDb) * (excess + kneeHalfWidthDb) * kneeScale;
+        const float aboveKnee = selectIf (excess < kneeHalfWidthDb, knee, excess);
+        excessDb[k] = selectIf (excess <= -kneeHalfWidthDb, 0.0f, aboveKnee);
+    }
+
+    // Only the few bins that stand out need the saturating curve.
+    const bool reducing = maxReduction > 0.001f;
+    for (int k = 0; k <= maxBin; ++k)
+    {
+        const float excess = excessDb[k];
+        if (excess > 0.0f)
+            excessDb[k] = reducing ? maxReduction * std::tanh (reductionSlope * excess / maxReduction) : 0.0f;
+    }
 }
 
 // Widens each reduction towards its neighbours by up to w bins (fewer at the lowest bins), then
@@ -504,7 +538,8 @@ void SpectralReducer::spreadAndSmooth (ReducerChannel& channel, float sharpness)
 {
     const int last = maxBin;
     const int w = (int) std::round ((1.0f - clamp01 (sharpness)) * maxSpreadSharpnessBins);
-    const std::vector<float>* result = &rawReduction;
+    float* result = rawReduction.data();
+    float* spare = spreadReduction.data();
 
     if (w >= 1)
     {
@@ -519,24 +554,32 @@ void SpectralReducer::spreadAndSmooth (ReducerChannel& channel, float sharpness)
             for (int i = std::max (k - reach, 0); i <= to; ++i)
                 spreadReduction[(size_t) i] = std::max (spreadReduction[(size_t) i], r);
         }
-        result = &spreadReduction;
+        std::swap (result, spare);
     }
 
-    auto& target = channel.targetReduction;
-    std::copy (result->begin(), result->begin() + last + 1, target.begin());
-
+    // Each pass reads the previous one's values; the passes alternate between the target and the
+    // spare buffer so that the last one lands in the target.
+    float* target = channel.targetReduction.data();
     const int passes = w / 3 + 1;
+    const float* source = result;
     for (int pass = 0; pass < passes; ++pass)
     {
-        float previous = target[0];
-        for (int k = 0; k <= last; ++k)
-        {
-            const float current = target[(size_t) k];
-            const float next = target[(size_t) std::min (k + 1, last)];
-            target[(size_t) k] = 0.25f * previous + 0.5f * current + 0.25f * next;
-            previous = current;
-        }
+        float* destination = (passes - 1 - pass) % 2 == 0 ? target : spare;
+        smoothAcrossBins (source, destination);
+        source = destination;
     }
+}
+
+// One pass of the 1/4, 1/2, 1/4 smoothing over bins 0..maxBin; the edge bins repeat themselves
+// as their missing neighbour.
+void SpectralReducer::smoothAcrossBins (const float* source, float* destination) const
+{
+    const int last = maxBin;
+    destination[0] = 0.25f * source[0] + 0.5f * source[0] + 0.25f * source[std::min (1, last)];
+    for (int k = 1; k < last; ++k)
+        destination[k] = 0.25f * source[k - 1] + 0.5f * source[k] + 0.25f * source[k + 1];
+    if (last > 0)
+        destination[last] = 0.25f * source[last - 1] + 0.5f * source[last] + 0.25f * source[last];
 }
 
 SpectralReducer::FrameCoefficients SpectralReducer::frameCoefficients (const ReducerParams& p) const
@@ -783,62 +826,77 @@ void SpectralReducer::buildKernels (bool mono)
 // filtered by its own (real) kernel spectrum and the result is packed again.
 void SpectralReducer::multiplySpectra (bool mono)
 {
-    const auto* x = convSpectrum.data();
-    const auto* h = kernelSpectrum.data();
-    auto* y = convFrame.data();
+    const auto* x = reinterpret_cast<const float*> (convSpectrum.data());
+    const auto* h = reinterpret_cast<const float*> (kernelSpectrum.data());
+    auto* y = reinterpret_cast<float*> (convFrame.data());
 
     if (mono)
     {
-        for (int i = 0; i < outSize; ++i)
-            y[i] = h[i].real() * x[i];
+        for (int i = 0; i < 2 * outSize; ++i)
+            y[i] = h[i & ~1] * x[i];
         return;
     }
 
-    for (int i = 0; i < outSize; ++i)
+    // Bins i and 2N - i read the same two values, so each pair is handled together.
+    auto unpack = [&] (int i, int mirror)
     {
-        const auto a = x[i];
-        const auto b = x[(outSize - i) & outMask];
-        const float h0 = h[i].real();
-        const float h1 = h[i].imag();
-        y[i] = { ((a.real() + b.real()) * h0 + (a.real() - b.real()) * h1) * 0.5f,
-                 ((a.imag() - b.imag()) * h0 + (a.imag() + b.imag()) * h1) * 0.5f };
+        const float aRe = x[2 * i], aIm = x[2 * i + 1];
+        const float bRe = x[2 * mirror], bIm = x[2 * mirror + 1];
+        const float h0 = h[2 * i], h1 = h[2 * i + 1];
+        y[2 * i] = ((aRe + bRe) * h0 + (aRe - bRe) * h1) * 0.5f;
+        y[2 * i + 1] = ((aIm - bIm) * h0 + (aIm + bIm) * h1) * 0.5f;
+    };
+    const int middle = outSize / 2;
+    unpack (0, 0);
+    unpack (middle, middle);
+    for (int i = 1; i < middle; ++i)
+    {
+        unpack (i, outSize - i);
+        unpack (outSize - i, i);
     }
 }
 
 void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
 {
     const int half = (fftMask + 1) / 2;
-    const auto* result = convSpectrum.data();
+    const auto* result = reinterpret_cast<const float*> (convSpectrum.data());
     float* ring0 = channels[0].outputRing.data();
     float* ring1 = numChannels == 2 ? channels[1].outputRing.data() : nullptr;
+    const float scale = olaScale;
 
     forEachRingRun (outPos + half,
                     outSize,
                     outSize,
                     [&] (int index, int from, int length)
                     {
-                        for (int i = 0; i < length; ++i)
-                        {
-                            const float y0 = olaScale * result[from + i].real();
-                            const float y1 = mono ? 0.0f : olaScale * result[from + i].imag();
-                            if (ring1 == nullptr)
-                                ring0[index + i] += y0;
-                            else if (mono)
+                        const float* y = result + 2 * from;
+                        float* out0 = ring0 + index;
+                        float* out1 = ring1 != nullptr ? ring1 + index : nullptr;
+
+                        if (out1 == nullptr)
+                            for (int i = 0; i < length; ++i)
+                                out0[i] += scale * y[2 * i];
+                        else if (mono)
+                            for (int i = 0; i < length; ++i)
                             {
-                                ring0[index + i] += y0;
-                                ring1[index + i] += y0;
+                                const float y0 = scale * y[2 * i];
+                                out0[i] += y0;
+                                out1[i] += y0;
                             }
-                            else if (midSide)
+                        else if (midSide)
+                            for (int i = 0; i < length; ++i)
                             {
-                                ring0[index + i] += y0 + y1; // left = mid + side
-                                ring1[index + i] += y0 - y1; // right = mid - side
+                                const float y0 = scale * y[2 * i];
+                                const float y1 = scale * y[2 * i + 1];
+                                out0[i] += y0 + y1; // left = mid + side
+                                out1[i] += y0 - y1; // right = mid - side
                             }
-                            else
+                        else
+                            for (int i = 0; i < length; ++i)
                             {
-                                ring0[index + i] += y0;
-                                ring1[index + i] += y1;
+                                out0[i] += scale * y[2 * i];
+                                out1[i] += scale * y[2 * i + 1];
                             }
-                        }
                     });
 }
 } // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ostrel/engine/BackgroundEstimator.h"
 #include "ostrel/engine/ReducerChannel.h"
 #include "ostrel/engine/ReducerParams.h"
 
@@ -96,6 +97,8 @@ public:
     std::atomic<float> maxDisplayReductionDb { 0.0f };
 
 private:
+    BackgroundEstimator backgrounds;
+
     struct FrameCoefficients
     {
         float power, attack, release;
@@ -121,8 +124,12 @@ private:
     void buildDisplayBands();
     void buildWindowBounds (float selectivity);
     void buildBandWeights (float lowHz, float highHz);
-    float blendBackground (const std::vector<double>& prefix, int k) const;
+    bool isSilentFrame (float norm) const;
+    void updateLevels (ReducerChannel& channel, float norm, float powerCoef);
+    void accumulate (const std::vector<float>& values, std::vector<double>& prefix) const;
+    void reduceExcess (float depth);
     void spreadAndSmooth (ReducerChannel& channel, float sharpness);
+    void smoothAcrossBins (const float* source, float* destination) const;
     bool computeGains (int numChannels, float mix);
     void addTransparentFrame (int numChannels);
     bool isMonoFrame (int numChannels, bool midSide) const;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+namespace ostrel
+{
+// The detector's slope-aware background level per bin, computed from a prefix sum of levels over
+// each bin's neighbourhood: the plain mean where the two half-neighbourhoods agree within 6 dB,
+// the louder half's mean where they differ by 18 dB or more, blended between.
+//
+// The work is split into a gathering loop and an element-wise loop so that the double-precision
+// divisions run packed; the neighbourhood sizes are kept as doubles, rebuilt only when the bounds
+// change.
+class BackgroundEstimator
+{
+public:
+    // Sizes the work buffers for `binCount` bins. Allocates; not for the audio thread.
+    void prepare (int binCount);
+
+    // Takes the neighbourhood bounds of bins 0..lastBin (windowStart[k] <= k <= windowEnd[k]).
+    void setBounds (const std::vector<int>& windowStart, const std::vector<int>& windowEnd, int lastBin);
+
+    // backgroundOut[k] for k = 0..lastBin from prefix, where prefix[k + 1] - prefix[k] is bin k's
+    // level.
+    void compute (const std::vector<double>& prefix, float* backgroundOut);
+
+private:
+    std::vector<int> start, end;
+    std::vector<double> countAll, countLeft, countRight;
+    std::vector<double> sumAll, sumLeft, sumRight;
+    std::vector<float> louderMean, slopeAmount;
+    int last = -1;
+};
+} // namespace ostrel
