@@ -23,15 +23,18 @@ public:
                        ABCompare& abCompare,
                        juce::MemoryBlock& destination);
 
-    /** Restores from a chunk; anything that is not a valid chunk changes nothing. */
+    /** Restores from a chunk; anything that is not a valid chunk changes nothing. Parameters the
+        chunk does not list, and values that are no finite number, take their defaults; the
+        undo history is cleared. */
     static void read (juce::AudioProcessorValueTreeState& state,
                       ABCompare& abCompare,
                       const void* data,
                       int sizeInBytes,
                       const Upgrader& upgradeState);
 
-    /** The XML document inside a chunk, or nullptr when the chunk holds no well-formed XML that
-        is safe to parse. */
+    /** The XML document inside a chunk, or nullptr unless the chunk is a complete envelope
+        (the stated length fits the data) around valid UTF-8 that parses and nests no deeper
+        than any state would. */
     static std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes);
 };
 } // namespace plovis
