@@ -6,12 +6,20 @@
 
 namespace plovis::sarik
 {
+// g++ takes the scoped enumerator for a shadow of the kit's colour constant of the same name.
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#endif
 /** The plate finish of a plug-in instance, kept in its state; purple unless chosen otherwise. */
 enum class Finish : int
 {
     black = 0,
     purple = 1
 };
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 /** The fourteen colours of a finish. */
 struct FinishColours
