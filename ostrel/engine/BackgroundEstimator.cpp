@@ -59,11 +59,20 @@ void BackgroundEstimator::compute (const std::vector<double>& prefix, float* bac
     double* all = sumAll.data();
     double* left = sumLeft.data();
     double* right = sumRight.data();
+
+    // Gather the two window edges' prefix values first, so the subtractions run packed.
     for (int k = 0; k < bins; ++k)
     {
-        all[k] = p[hi[k] + 1] - p[lo[k]];
-        left[k] = p[k + 1] - p[lo[k]];
-        right[k] = p[hi[k] + 1] - p[k];
+        all[k] = p[hi[k] + 1];
+        left[k] = p[lo[k]];
+    }
+    for (int k = 0; k < bins; ++k)
+    {
+        const double atEnd = all[k];
+        const double atStart = left[k];
+        all[k] = atEnd - atStart;
+        left[k] = p[k + 1] - atStart;
+        right[k] = atEnd - p[k];
     }
 
     // Means and slope first, the blend in a second loop: in one loop the compiler would move the

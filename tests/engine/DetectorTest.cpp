@@ -209,7 +209,9 @@ TEST_F (DetectorFixture, PeakIsReducedUpToTheDepthsMaximum)
         const float maximum = 24.0f * c.depth;
         EXPECT_LE (largestIn (target, 0, engine.maxBin), maximum + 1e-4f);
         if (c.depth > 0.0f)
+        {
             EXPECT_GT (target[(size_t) peak], std::min (0.5f * maximum, 3.0f));
+        }
         // Far from the peak the flat background is left alone.
         EXPECT_EQ (largestIn (target, 0, peak - 20), 0.0f);
         EXPECT_EQ (largestIn (target, peak + 20, engine.maxBin), 0.0f);

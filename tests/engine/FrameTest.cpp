@@ -148,9 +148,13 @@ TEST_F (FrameFixture, LinkSharesTheLargerReduction)
         const float left = reductionAtResonance (0);
         EXPECT_GT (left, 6.0f);
         if (link == 1.0f)
+        {
             EXPECT_FLOAT_EQ (reductionAtResonance (1), left);
+        }
         else
+        {
             EXPECT_LT (reductionAtResonance (1), untouchedDb);
+        }
     }
 }
 
@@ -205,7 +209,9 @@ TEST_F (FrameFixture, IdenticalChannelsComeOutAlike)
         runBlocks (stereo, both, 512);
 
         if (midSide)
+        {
             EXPECT_EQ (both[0], both[1]);
+        }
         EXPECT_LT (maxDelayedError (mono[0], both[0], 0), 1e-5f);
         EXPECT_LT (maxDelayedError (mono[0], both[1], 0), 1e-5f);
     }
@@ -318,6 +324,8 @@ TEST_F (FrameFixture, ProcessAllocatesNothingOncePrepared)
         guard.disarm();
         EXPECT_EQ (guard.allocations(), 0u) << c.channels << c.midSide << c.sidechain << c.mix;
         if (c.mix > 0.0f)
+        {
             EXPECT_GT (engine.maxDisplayReductionDb, 6.0f); // the filter path ran
+        }
     }
 }
