@@ -1,5 +1,12 @@
 #include "host/HostedModule.h"
 
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events); the tests' main thread is the host's
+// message thread but runs no loop of its own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace plovis::test
 {
 juce::File HostedModule::bundle()
@@ -28,5 +35,70 @@ std::unique_ptr<juce::AudioPluginInstance>
 
     juce::VST3PluginFormat format;
     return format.createInstanceFromDescription (*descriptions.getFirst(), sampleRate, blockSize, error);
+}
+} // namespace plovis::test
+
+namespace plovis::test
+{
+void HostedModule::prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+{
+    instance.prepareToPlay (sampleRate, blockSize);
+    runMessagesUntil ([&instance] { return instance.getLatencySamples() > 0; });
+}
+
+bool HostedModule::runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+std::vector<float> HostedModule::render (juce::AudioPluginInstance& instance,
+                                         int blockSize,
+                                         int numSamples,
+                                         const Signal& input)
+{
+    const int mainInputs = instance.getMainBusNumInputChannels();
+    juce::AudioBuffer<float> buffer (
+        juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> output;
+
+    for (std::int64_t start = 0; (int) output.size() < numSamples; start += blockSize)
+    {
+        buffer.clear();
+
+        for (int channel = 0; channel < mainInputs; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, input (start + i, channel));
+
+        instance.processBlock (buffer, midi);
+        const auto* samples = buffer.getReadPointer (0);
+        output.insert (output.end(), samples, samples + blockSize);
+    }
+
+    output.resize ((size_t) numSamples);
+    return output;
+}
+
+juce::MemoryBlock HostedModule::hostChunkWithComponentState (const juce::MemoryBlock& componentState)
+{
+    // The layout JUCE's VST3 hosting writes: the component's and the controller's streams as
+    // base64 text inside one XML element.
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (state, chunk);
+    return chunk;
 }
 } // namespace plovis::test
