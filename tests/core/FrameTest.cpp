@@ -108,6 +108,29 @@ TEST (Frame, LatencyChangeWhileTheDryIsAudibleCrossfadesAndQueues)
         ASSERT_EQ (out[(size_t) i], testSignal (0, start + i - 2000)) << i;
 }
 
+TEST (Frame, BypassedDryPathFollowsTheProductsLatencyHint)
+{
+    // Bypassed, the product's DSP does not run to report its latency, so its hint places the dry
+    // path: at once when the mix snaps (after prepare), with a crossfade while running.
+    Frame frame (1000, true);
+    frame.product.latencyHint = 2000;
+    frame.product.prepareToPlay (sampleRate, maxBlock);
+
+    auto out = frame.stream.run (3000, 256);
+    for (int n = 0; n < 3000; ++n)
+        ASSERT_EQ (out[(size_t) n], n < 2000 ? 0.0f : testSignal (0, n - 2000)) << n;
+
+    frame.product.latencyHint = 1500;
+    const auto start = frame.stream.position;
+    out = frame.stream.run (2000, 256);
+
+    // The hint is read after the block's dry signal is made, so the crossfade starts a block later.
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (out[(size_t) i], testSignal (0, start + i - 2000)) << i;
+    for (int i = 256 + delayFade; i < 2000; ++i)
+        ASSERT_EQ (out[(size_t) i], testSignal (0, start + i - 1500)) << i;
+}
+
 TEST (Frame, LatencyBeyondTheDryPathLimitIsReportedButTheDryPathStopsThere)
 {
     Frame frame (0, true);
