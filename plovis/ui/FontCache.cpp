@@ -19,10 +19,10 @@ struct FamilyRange
 };
 
 // Slots in the order of the families, then of their weights.
-const std::array<EmbeddedFont, 18>& embeddedFonts()
+const std::array<EmbeddedFont, FontCache::slotCount>& embeddedFonts()
 {
     using namespace PlovisBinaryData;
-    static const std::array<EmbeddedFont, 18> fonts { {
+    static const std::array<EmbeddedFont, FontCache::slotCount> fonts { {
         { GeistRegular_ttf, GeistRegular_ttfSize },
         { GeistMedium_ttf, GeistMedium_ttfSize },
         { GeistSemiBold_ttf, GeistSemiBold_ttfSize },

@@ -30,10 +30,12 @@ public:
     /** The number of faces in a family. */
     static int size (Family family) noexcept;
 
+    /** Every face of every family, one slot each. */
+    static constexpr size_t slotCount = 18;
+
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (FontCache)
 
 private:
-    static constexpr size_t slotCount = 18;
     std::array<juce::Typeface::Ptr, slotCount> slots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FontCache)

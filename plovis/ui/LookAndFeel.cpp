@@ -1,7 +1,6 @@
 #include "plovis/ui/LookAndFeel.h"
 
 #include "plovis/ui/DrawingHelpers.h"
-#include "plovis/ui/FontCache.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/SnappedText.h"

@@ -108,6 +108,8 @@ TEST (FontMakers, FacesAndHeights)
     useSkin (plovis::Skin::sarik);
     EXPECT_EQ (faceOf (plovis::skinTextFont (13.0f, 0)), "Inter Regular");
     EXPECT_FLOAT_EQ (plovis::skinFont (10.0f, 4).getHeight(), 13.55f);
+    EXPECT_FLOAT_EQ (plovis::skinTextFont (11.5f, 2).getHeight(), 12.5f)
+        << "running text never drops below 12.5";
     EXPECT_FLOAT_EQ (plovis::smallLabelFont (9.5f).getHeight(), 11.0f * 1.355f);
     useSkin (plovis::Skin::instrument);
 }
