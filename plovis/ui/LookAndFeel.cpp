@@ -206,7 +206,8 @@ juce::Font LookAndFeel::getAlertWindowFont() { return skinTextFont (13.5f, regul
 void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
     const auto& p = getPalette();
-    g.fillAll (p.panel);
+    g.setColour (p.panel);
+    g.fillRect (0, 0, width, height);
     g.setColour (p.lineStrong);
     g.drawRect (0, 0, width, height, 1);
 }

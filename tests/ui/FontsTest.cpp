@@ -176,6 +176,32 @@ TEST (SnappedText, GlyphAnchorsLandOnThePhysicalPixelGrid)
     }
 }
 
+TEST (SnappedText, DrawingSnapsAtTheContextsScale)
+{
+    // At 1.5x a text started at 3.37 must come out exactly as one started on the grid point 3.333.
+    const auto drawAt = [] (const juce::String& name, float x)
+    {
+        return plovis::test::render (name,
+                                     120,
+                                     30,
+                                     1.5f,
+                                     [x] (juce::Graphics& g)
+                                     {
+                                         g.setColour (juce::Colours::white);
+                                         g.setFont (plovis::makeFont (13.0f, 0, true));
+                                         plovis::drawSingleLineTextSnapped (g, "-12.34 dB", x, 19.1f);
+                                     });
+    };
+    const auto offGrid = drawAt ("snapped-off-grid-1.5x", 3.37f);
+    const auto onGrid = drawAt ("snapped-on-grid-1.5x", 5.0f / 1.5f);
+    int differing = 0;
+    for (int y = 0; y < offGrid.getHeight(); ++y)
+        for (int x = 0; x < offGrid.getWidth(); ++x)
+            differing += offGrid.getPixelAt (x, y) == onGrid.getPixelAt (x, y) ? 0 : 1;
+    EXPECT_EQ (differing, 0);
+    EXPECT_FALSE (plovis::test::inkBounds (onGrid).isEmpty());
+}
+
 TEST (SnappedText, TooWideTextShrinksThenIsCut)
 {
     useSkin (plovis::Skin::studio);
