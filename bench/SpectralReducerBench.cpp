@@ -94,12 +94,12 @@ private:
     int position = 0;
 };
 
-void reportSpeed (benchmark::State& state, double sampleRate, int hopSize)
+// "realtime": seconds of audio per CPU second; "per_hop": CPU time per hop of audio.
+void reportSpeed (benchmark::State& state, double sampleRate, int hopSize, double samples)
 {
-    const double samples = (double) state.iterations() * blockSize;
     state.counters["realtime"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["us_per_hop"] = benchmark::Counter (
-        samples / hopSize * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_hop"] =
+        benchmark::Counter (samples / hopSize, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void runEngine (benchmark::State& state, Setup setup)
@@ -115,7 +115,7 @@ void runEngine (benchmark::State& state, Setup setup)
     for (auto _ : state)
         run.processNextBlock();
 
-    reportSpeed (state, sampleRate, run.hopSize());
+    reportSpeed (state, sampleRate, run.hopSize(), (double) state.iterations() * blockSize);
 }
 
 void BM_EngineStereo (benchmark::State& state) { runEngine (state, Setup::stereo); }
@@ -123,10 +123,11 @@ void BM_EngineMono (benchmark::State& state) { runEngine (state, Setup::mono); }
 void BM_EngineMidSideKey (benchmark::State& state) { runEngine (state, Setup::midSideWithKey); }
 void BM_EngineMixZero (benchmark::State& state) { runEngine (state, Setup::transparent); }
 
-// The transforms one reducing frame runs, and nothing else: with two channels a complex N-point
-// analysis, an inverse N-point transform for the kernels and three 2N-point transforms for the
-// convolution; with one channel the analysis is the real-only transform.
-void runFftFloor (benchmark::State& state, bool stereo)
+// The transforms one reducing frame runs, and nothing else: a complex N-point analysis (both
+// channels packed, or one channel with a zero imaginary part), an inverse N-point transform for
+// the kernels and three 2N-point transforms for the convolution. Mono and stereo frames run the
+// same five.
+void BM_FftFloor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const int order = sampleRate <= 50000.0 ? 11 : (sampleRate <= 100000.0 ? 12 : 13);
@@ -134,10 +135,7 @@ void runFftFloor (benchmark::State& state, bool stereo)
     juce::dsp::FFT analysis (order), convolution (order + 1);
     std::vector<std::complex<float>> small ((size_t) n), smallOut ((size_t) n);
     std::vector<std::complex<float>> large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
-    std::vector<float> real ((size_t) (2 * n)), frame ((size_t) (2 * n));
     juce::Random random (5);
-    for (auto& x : frame)
-        x = random.nextFloat();
     for (auto& x : small)
         x = { random.nextFloat(), random.nextFloat() };
     for (auto& x : large)
@@ -146,31 +144,17 @@ void runFftFloor (benchmark::State& state, bool stereo)
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
-        if (stereo)
-            analysis.perform (small.data(), smallOut.data(), false);
-        else
-        {
-            std::copy (frame.begin(), frame.end(), real.begin()); // the transform works in place
-            analysis.performRealOnlyForwardTransform (real.data(), true);
-        }
+        analysis.perform (small.data(), smallOut.data(), false);
         analysis.perform (small.data(), smallOut.data(), true);
         convolution.perform (large.data(), largeOut.data(), false);
         convolution.perform (large.data(), largeOut.data(), false);
         convolution.perform (largeOut.data(), large.data(), true);
         benchmark::DoNotOptimize (large.data());
-        benchmark::DoNotOptimize (real.data());
     }
 
     // One iteration is one frame, that is one hop of audio.
-    const double hops = (double) state.iterations();
-    state.counters["realtime"] =
-        benchmark::Counter (hops * (n / 4) / sampleRate, benchmark::Counter::kIsRate);
-    state.counters["us_per_hop"] =
-        benchmark::Counter (hops * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportSpeed (state, sampleRate, n / 4, (double) state.iterations() * (n / 4));
 }
-
-void BM_FftFloorStereo (benchmark::State& state) { runFftFloor (state, true); }
-void BM_FftFloorMono (benchmark::State& state) { runFftFloor (state, false); }
 
 void rates (benchmark::internal::Benchmark* b)
 {
@@ -181,9 +165,8 @@ void rates (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (BM_EngineStereo)->Apply (rates);
-BENCHMARK (BM_FftFloorStereo)->Apply (rates);
+BENCHMARK (BM_FftFloor)->Apply (rates);
 BENCHMARK (BM_EngineMono)->Apply (rates);
-BENCHMARK (BM_FftFloorMono)->Apply (rates);
 BENCHMARK (BM_EngineMidSideKey)->Arg (48000)->ArgName ("rate");
 BENCHMARK (BM_EngineMixZero)->Arg (48000)->ArgName ("rate");
 

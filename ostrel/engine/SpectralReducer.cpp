@@ -324,6 +324,9 @@ void SpectralReducer::readOutputs (float* const* audio,
     }
 }
 
+// JUCE's FFTW engine allocates a work buffer inside its in-place real-only transform on every
+// call, which the audio thread must not do; the windowed frame therefore goes through the complex
+// transform with a zero imaginary part, which gives the same half-spectrum.
 void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vector<float>& spectrumOut)
 {
     const int n = fftMask + 1;
@@ -333,11 +336,15 @@ void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vecto
                     [&] (int index, int from, int length)
                     {
                         for (int i = 0; i < length; ++i)
-                            spectrumOut[(size_t) (from + i)] =
-                                ring[(size_t) (index + i)] * window[(size_t) (from + i)];
+                            pairBuffer[(size_t) (from + i)] = {
+                                ring[(size_t) (index + i)] * window[(size_t) (from + i)], 0.0f
+                            };
                     });
-    std::fill (spectrumOut.begin() + n, spectrumOut.end(), 0.0f);
-    analysisFft->performRealOnlyForwardTransform (spectrumOut.data(), true);
+    analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), false);
+
+    const auto* bins = reinterpret_cast<const float*> (pairSpectrum.data());
+    std::copy (bins, bins + n + 2, spectrumOut.begin());
+    std::fill (spectrumOut.begin() + n + 2, spectrumOut.end(), 0.0f);
 }
 
 void SpectralReducer::analysePair (const std::vector<float>& ringA,
