@@ -288,6 +288,34 @@ TEST_F (FrameFixture, KeyInMidSideDrivesMidAndSide)
     EXPECT_GT (reductionAtResonance (1), 6.0f);
 }
 
+// Once the input falls silent the target is 0 and each frame keeps releaseCoef of the smoothed
+// reduction: exp (-hop / (rate * release)), with release times below 0.1 ms taken as 0.1 ms.
+TEST_F (FrameFixture, ReductionReleasesWithItsTimeConstant)
+{
+    struct Case
+    {
+        float releaseMs, coefficient;
+    };
+    for (const Case c : { Case { 120.0f, 0.9149f }, Case { 1000.0f, 0.9894f }, Case { 0.0f, 0.0f } })
+    {
+        SCOPED_TRACE (c.releaseMs);
+        engine.prepare (rate);
+        engine.params.depth = 1.0f;
+        engine.params.releaseMs = c.releaseMs;
+        Channels audio = resonantPair (true, true);
+        runBlocks (engine, audio, 512);
+
+        // A full frame of silence first, then one hop at a time.
+        Channels silence (2, std::vector<float> ((size_t) engine.fftSize, 0.0f));
+        runBlocks (engine, silence, engine.fftSize);
+        const float before = reductionAtResonance (0);
+        ASSERT_GT (before, 1e-3f);
+        Channels hop (2, std::vector<float> ((size_t) engine.hopSize, 0.0f));
+        runBlocks (engine, hop, engine.hopSize);
+        EXPECT_NEAR (reductionAtResonance (0) / before, c.coefficient, 1e-4f);
+    }
+}
+
 TEST_F (FrameFixture, ProcessAllocatesNothingOncePrepared)
 {
     struct Case
