@@ -1,7 +1,9 @@
 #include "support/AllocationGuard.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
 #include <atomic>
 #include <cstdlib>
@@ -115,6 +117,25 @@ extern "C"
         noteAllocation();
         return __libc_realloc (pointer, size);
     }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size) { return memalign (alignment, size); }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+
+        *result = memalign (alignment, size);
+        return *result != nullptr || size == 0 ? 0 : ENOMEM;
+    }
+
+    void* valloc (std::size_t size) { return memalign ((std::size_t) sysconf (_SC_PAGESIZE), size); }
 
     void free (void* pointer) { release (pointer); }
 }

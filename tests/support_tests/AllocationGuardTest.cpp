@@ -38,6 +38,27 @@ TEST (AllocationGuard, CountsEveryKindOfAllocationOnItsThread)
     EXPECT_LE (guard.deallocations(), 3u);
 }
 
+// FFTW and SIMD code allocate aligned blocks; those must count as well.
+TEST (AllocationGuard, CountsAlignedAllocations)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's runtime reports no aligned allocation to its hooks";
+#endif
+    AllocationGuard guard;
+
+    void* aligned = nullptr;
+    EXPECT_EQ (posix_memalign (&aligned, 64, 128), 0);
+    escape (aligned);
+    std::free (aligned);
+    aligned = std::aligned_alloc (64, 128);
+    escape (aligned);
+    std::free (aligned);
+    guard.disarm();
+
+    EXPECT_EQ (guard.allocations(), 2u);
+    EXPECT_EQ (guard.deallocations(), 2u);
+}
+
 TEST (AllocationGuard, IgnoresOtherThreads)
 {
     std::size_t countedOnWorker = 0;
