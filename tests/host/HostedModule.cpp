@@ -46,6 +46,17 @@ void HostedModule::prepare (juce::AudioPluginInstance& instance, double sampleRa
     runMessagesUntil ([&instance] { return instance.getLatencySamples() > 0; });
 }
 
+std::unique_ptr<juce::AudioPluginInstance>
+    HostedModule::createPrepared (double sampleRate, int blockSize, juce::String& error)
+{
+    auto instance = create (sampleRate, blockSize, error);
+
+    if (instance != nullptr)
+        prepare (*instance, sampleRate, blockSize);
+
+    return instance;
+}
+
 bool HostedModule::runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;

@@ -31,6 +31,10 @@ public:
         the latency it reports once it is active arrives as a restart request. */
     static void prepare (juce::AudioPluginInstance& instance, double sampleRate, int blockSize);
 
+    /** A new instance prepared as above, or null with the host's error message in `error`. */
+    static std::unique_ptr<juce::AudioPluginInstance>
+        createPrepared (double sampleRate, int blockSize, juce::String& error);
+
     /** Runs the host's message loop until `done` holds or the time is up; false on time-out. */
     static bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 2000);
 

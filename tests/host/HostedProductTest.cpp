@@ -13,12 +13,8 @@ constexpr int blockSize = 512;
 std::unique_ptr<juce::AudioPluginInstance> createPrepared (double sampleRate)
 {
     juce::String error;
-    auto instance = HostedModule::create (sampleRate, blockSize, error);
+    auto instance = HostedModule::createPrepared (sampleRate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
-
-    if (instance != nullptr)
-        HostedModule::prepare (*instance, sampleRate, blockSize);
-
     return instance;
 }
 

@@ -12,12 +12,8 @@ constexpr int blockSize = 512;
 std::unique_ptr<juce::AudioPluginInstance> createPrepared()
 {
     juce::String error;
-    auto instance = HostedModule::create (rate, blockSize, error);
+    auto instance = HostedModule::createPrepared (rate, blockSize, error);
     EXPECT_NE (instance, nullptr) << error;
-
-    if (instance != nullptr)
-        HostedModule::prepare (*instance, rate, blockSize);
-
     return instance;
 }
 
