@@ -112,12 +112,14 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
     const int numChannels = std::min (main.getNumChannels(), 2);
     const int numSamples = main.getNumSamples();
     const bool jumpOutputGain = firstBlockAfterReset;
+    // Read once: automation between the engine's release and the tracker must not split a block.
+    const bool autoRelease = isAutoRelease();
 
     takeReset();
     fadeIn (main, numChannels, numSamples);
 
     const auto key = keyOf (sidechain);
-    updateReducerParams (key);
+    updateReducerParams (key, autoRelease);
     watchKey (sidechain, key, numSamples);
 
     reducer.process (main.getArrayOfWritePointers(),
@@ -128,7 +130,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
 
     applyOutputGain (main, numSamples, jumpOutputGain);
 
-    if (isAutoRelease())
+    if (autoRelease)
         trackAutoRelease (effectiveReductionDb(), numSamples);
 }
 
@@ -180,7 +182,7 @@ OstrelProcessor::Key OstrelProcessor::keyOf (const juce::AudioBuffer<float>* sid
     return key;
 }
 
-void OstrelProcessor::updateReducerParams (const Key& key)
+void OstrelProcessor::updateReducerParams (const Key& key, bool autoRelease)
 {
     auto& p = reducer.params;
     p.depth = depthParam->get() * percentToUnit;
@@ -188,7 +190,7 @@ void OstrelProcessor::updateReducerParams (const Key& key)
     p.sharpness = sharpnessParam->get() * percentToUnit;
     p.attackMs = attackParam->get();
 
-    if (isAutoRelease())
+    if (autoRelease)
     {
         p.releaseMs = autoReleaseMinMs
                       + autoReleaseRangeMs * std::clamp (releaseTrackDb / autoReleaseFullDb, 0.0f, 1.0f);

@@ -92,7 +92,7 @@ private:
     void takeReset();
     void fadeIn (juce::AudioBuffer<float>& main, int numChannels, int numSamples);
     static Key keyOf (const juce::AudioBuffer<float>* sidechain);
-    void updateReducerParams (const Key& key);
+    void updateReducerParams (const Key& key, bool autoRelease);
     void watchKey (const juce::AudioBuffer<float>* sidechain, const Key& key, int numSamples);
     void applyOutputGain (juce::AudioBuffer<float>& main, int numSamples, bool jump);
     float effectiveReductionDb() const;
