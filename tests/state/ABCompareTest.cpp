@@ -144,7 +144,9 @@ TEST (ABCompare, SwitchClampsTheSlotAndDoesNothingForTheActiveOne)
         EXPECT_EQ (processor.undoManager.canUndo(), c.acts) << label << ": a switch is an undo step";
 
         if (! c.acts)
+        {
             EXPECT_EQ (xmlOf (compare.getOtherSlot()), otherBefore) << label << ": nothing is captured";
+        }
     }
 }
 

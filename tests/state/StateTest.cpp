@@ -264,7 +264,9 @@ TEST (PluginState, ChunkWithoutVersionIsUpgradedOnceBeforeDefaultsAreAdded)
         EXPECT_EQ (processor.upgradedFrom, c.expectedUpgrades) << label;
 
         if (! c.expectedUpgrades.empty())
+        {
             EXPECT_FALSE (sawMix) << label << ": the upgrade sees the tree as stored";
+        }
     }
 }
 
