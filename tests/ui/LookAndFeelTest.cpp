@@ -64,6 +64,14 @@ protected:
                                      });
     }
 
+    juce::Image renderWithLookAndFeel (const juce::String& name, juce::Component& component)
+    {
+        component.setLookAndFeel (lookAndFeel.get());
+        const auto image = plovis::test::renderComponent (named (name), component, GetParam());
+        component.setLookAndFeel (nullptr);
+        return image;
+    }
+
     juce::Colour probe (const juce::Image& image, float x, float y) const
     {
         return image.getPixelAt (juce::roundToInt (x * GetParam()), juce::roundToInt (y * GetParam()));
@@ -208,25 +216,17 @@ TEST_P (LookAndFeelTest, ButtonsAndTextEditorsTakeThePalette)
     {
         apply (skin);
         const auto& p = plovis::getPalette();
+        const juce::String skinName (skin == plovis::Skin::instrument ? "instrument" : "studio");
+
         juce::TextButton button ("Save");
-        button.setLookAndFeel (lookAndFeel.get());
         button.setBounds (0, 0, 80, 28);
-        const auto buttonImage = plovis::test::renderComponent (
-            named (skin == plovis::Skin::instrument ? "button-instrument" : "button-studio"),
-            button,
-            GetParam());
-        EXPECT_TRUE (plovis::test::near (probe (buttonImage, 8, 8), p.face, 3));
-        button.setLookAndFeel (nullptr);
+        EXPECT_TRUE (plovis::test::near (
+            probe (renderWithLookAndFeel ("button-" + skinName, button), 8, 8), p.face, 3));
 
         juce::TextEditor editor;
-        editor.setLookAndFeel (lookAndFeel.get());
         editor.setBounds (0, 0, 120, 24);
-        const auto editorImage = plovis::test::renderComponent (
-            named (skin == plovis::Skin::instrument ? "text-editor-instrument" : "text-editor-studio"),
-            editor,
-            GetParam());
-        EXPECT_TRUE (plovis::test::near (probe (editorImage, 60, 12), p.base, 3));
-        editor.setLookAndFeel (nullptr);
+        EXPECT_TRUE (plovis::test::near (
+            probe (renderWithLookAndFeel ("text-editor-" + skinName, editor), 60, 12), p.base, 3));
     }
     apply (plovis::Skin::studio);
 }
