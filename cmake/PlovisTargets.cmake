@@ -38,7 +38,7 @@ function(plovis_add_library target)
 endfunction()
 
 # The embedded fonts and images: JUCE's binary data, named after each file
-# ("GeistRegular.ttf" gives plovis::BinaryData::GeistRegular_ttf).
+# ("GeistRegular.ttf" gives PlovisBinaryData::GeistRegular_ttf).
 function(plovis_add_resources target folder)
     file(GLOB resource_files CONFIGURE_DEPENDS
         "${PROJECT_SOURCE_DIR}/${folder}/*.ttf"
