@@ -142,8 +142,14 @@ TEST (RealTime, EditorReadsWhileTheAudioThreadRuns)
     int analysed = 0;
     float readings = 0.0f;
 
-    for (int round = 0; ! finished.load(); ++round)
+    // One more round after the audio thread has finished drains what it left, however the two
+    // threads were scheduled.
+    bool lastRound = false;
+
+    for (int round = 0; ! lastRound; ++round)
     {
+        lastRound = finished.load();
+
         for (int c = 0; c < product.outputMeter.numChannels.load (std::memory_order_relaxed); ++c)
         {
             drained += product.outputMeter.samples[(size_t) c].exchange (0);

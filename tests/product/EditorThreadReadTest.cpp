@@ -46,13 +46,14 @@ public:
 private:
     void run()
     {
-        while (running)
+        // At least one pass, however late the thread is scheduled.
+        do
         {
             readDisplays();
             moveControls();
             ++passCount;
             std::this_thread::yield();
-        }
+        } while (running);
     }
 
     void readDisplays()
