@@ -1,5 +1,5 @@
 #include "plovis/ui/Fonts.h"
-#include "UiTestSupport.h"
+#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/FontCache.h"
 #include "plovis/ui/LabelCase.h"
 #include "plovis/ui/Palette.h"

@@ -1,5 +1,5 @@
 #include "plovis/ui/Icons.h"
-#include "UiTestSupport.h"
+#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/RenderScaleCache.h"

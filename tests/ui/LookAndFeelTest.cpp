@@ -1,5 +1,5 @@
 #include "plovis/ui/LookAndFeel.h"
-#include "UiTestSupport.h"
+#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/Palette.h"
 

@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "uisupport/UiTestSupport.h"
 #include "plovis/core/StateKeys.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/sarik/Finish.h"

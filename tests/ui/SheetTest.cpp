@@ -1,4 +1,4 @@
-#include "UiTestSupport.h"
+#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Icons.h"
 #include "plovis/ui/Palette.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -26,4 +27,15 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, juce::uint8 threshold 
 
 /** True when two colours differ by at most tolerance in every channel. */
 bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+/** Compares an image with the committed reference "<suite folder>/reference/<name>.png".
+    A pixel differs when any channel is more than `tolerance` apart; the comparison fails when
+    more than `allowedPixels` differ, or the sizes differ, or no reference exists. On failure the
+    image is written beside the reference as "<name>.actual.png". With PLOVIS_UPDATE_REFERENCES=1
+    the reference is (re)written instead and the comparison passes: review the images by eye,
+    then commit them. */
+testing::AssertionResult matchesReference (const juce::String& name,
+                                           const juce::Image& image,
+                                           int tolerance = 3,
+                                           int allowedPixels = 0);
 } // namespace plovis::test

@@ -1,0 +1,35 @@
+#include "uisupport/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+// The harness itself: a window opens on the suite's own display, xdotool's clicks reach it and
+// the screenshot shows what it drew.
+namespace
+{
+struct Target : juce::Component
+{
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff2060c0)); }
+    void mouseDown (const juce::MouseEvent& e) override { presses.add (e.getPosition()); }
+    juce::Array<juce::Point<int>> presses;
+};
+
+TEST (DesktopSession, ClicksReachTheWindowAndTheScreenshotShowsIt)
+{
+    ASSERT_TRUE (plovis::test::hasDisplay());
+
+    Target target;
+    target.setBounds (100, 100, 240, 160);
+    target.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    target.setVisible (true);
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return target.isShowing(); }));
+
+    ASSERT_TRUE (plovis::test::movePointer (target, { 60, 40 }));
+    ASSERT_TRUE (plovis::test::xdotool ({ "click", "1" }));
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return ! target.presses.isEmpty(); }));
+    EXPECT_EQ (target.presses.getFirst(), juce::Point<int> (60, 40));
+
+    const auto shot = plovis::test::screenshot (target, "desktop-session");
+    ASSERT_EQ (shot.getWidth(), 240);
+    EXPECT_EQ (shot.getPixelAt (120, 80).getARGB(), 0xff2060c0u);
+}
+} // namespace
