@@ -185,7 +185,7 @@ TEST_F (PresetSafety, ValuesThatAreNotFiniteNumbersLoadAsTheDefault)
                                     { "attack", "abc" },
                                     { "low", "" },
                                     { "high", "1e39" },
-                                    { "mix", "0x10" },
+                                    { "mix", "x10" },
                                     { "link", "12.5" } }));
     const auto odd = indexOf ("Odd");
 
