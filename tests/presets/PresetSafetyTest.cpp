@@ -290,8 +290,8 @@ juce::ValueTree readOnSmallStack (const juce::File& file)
     return reader.document;
 }
 
-// Each of these files crashed every host that created the plug-in: the scan reads every
-// file's description while the processor is built.
+// Each of these files crashed or hung every host that created the plug-in: the scan reads
+// every file's description while the processor is built.
 TEST_F (PresetSafety, HostileFilesInThePresetFolderDoNotStopThePlugInFromLoading)
 {
     const auto entityFile = home.writePreset ("Entity",
@@ -299,6 +299,7 @@ TEST_F (PresetSafety, HostileFilesInThePresetFolderDoNotStopThePlugInFromLoading
                                                   + "<SNAPSHOT description=\"&a;\"><PARAM id=\"depth\" "
                                                     "value=\"&a;\"/></SNAPSHOT>");
     const auto deepFile = home.writePreset ("Deep", presetNested (3300));
+    home.writePreset ("Instruction", "<SNAPSHOT description=\"x\"><?pi?>text</SNAPSHOT>");
     home.productFolder()
         .getChildFile ("Default.plovispreset")
         .replaceWithText (selfReferringDocumentType
@@ -307,7 +308,8 @@ TEST_F (PresetSafety, HostileFilesInThePresetFolderDoNotStopThePlugInFromLoading
     expectInChildProcess (
         [this, entityFile, deepFile]
         {
-            const auto scanned = indexOf ("Entity") >= 0 && indexOf ("Deep") >= 0;
+            const auto scanned =
+                indexOf ("Entity") >= 0 && indexOf ("Deep") >= 0 && indexOf ("Instruction") >= 0;
             presets().loadPreset (indexOf ("Entity"));
             presets().loadPreset (indexOf ("Deep"));
             presets().loadDefault();

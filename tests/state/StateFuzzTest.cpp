@@ -251,14 +251,16 @@ std::vector<HostileChunk> hostileChunks()
         { "closed deep nesting", root + nested + repeated ("</X>", 200000) + end },
         { "unclosed, with quoted markup", root + repeated ("<X a='>'>", 200000) },
         { "self-closing marks inside values", root + repeated ("<X a=\"/>\" >", 200000) + end },
+        // JUCE's reader never returns from a processing instruction that text follows.
+        { "processing instruction inside the state", root + "<?pi?>text" + end },
         // The reader ends a close tag at the first '>', so the nesting after it is no comment.
         { "a close tag that hides deep nesting behind a comment opener",
           root + "<Y></Y <!-- >" + nested + " -->" + end },
     };
 }
 
-// Each case crashed the host before it was refused, or reached the reader; a crash now fails
-// only its own case.
+// Each case crashed or hung the host before it was refused, or reached the reader; a crash or a
+// hang now fails only its own case.
 TEST (StateFuzz, DocumentTypesAndDeepNestingAreRefusedBeforeTheReaderSeesThem)
 {
     for (const auto& chunk : hostileChunks())
