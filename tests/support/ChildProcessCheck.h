@@ -16,7 +16,7 @@ namespace plovis::test
     fresh start of the test executable that runs the same test up to this point (the
     "threadsafe" style of death tests), which works beside the threads JUCE and the sanitizers
     run. Whatever the check prints to stderr is shown on failure. */
-inline void expectInChildProcess (const std::function<bool()>& check, unsigned int timeoutSeconds = 300)
+inline void expectInChildProcess (const std::function<bool()>& check, unsigned int timeoutSeconds = 60)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
