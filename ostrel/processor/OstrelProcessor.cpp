@@ -2,6 +2,7 @@
 
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/core/ParameterFactories.h"
+#include "plovis/core/UsableValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ void OstrelProcessor::processDsp (juce::AudioBuffer<float>& main, juce::AudioBuf
 //==============================================================================
 bool OstrelProcessor::isAutoRelease() const
 {
-    return releaseParam->convertTo0to1 (releaseParam->get()) <= autoReleaseThreshold;
+    return releaseParam->convertTo0to1 (plovis::usableValue (*releaseParam)) <= autoReleaseThreshold;
 }
 
 void OstrelProcessor::takeReset()
@@ -182,13 +183,15 @@ OstrelProcessor::Key OstrelProcessor::keyOf (const juce::AudioBuffer<float>* sid
     return key;
 }
 
+// Every parameter is read through its usable value: a NaN from the host gives the default here,
+// as it would in the engine, and never reaches the tracker or the Output gain.
 void OstrelProcessor::updateReducerParams (const Key& key, bool autoRelease)
 {
     auto& p = reducer.params;
-    p.depth = depthParam->get() * percentToUnit;
-    p.selectivity = selectivityParam->get() * percentToUnit;
-    p.sharpness = sharpnessParam->get() * percentToUnit;
-    p.attackMs = attackParam->get();
+    p.depth = plovis::usableValue (*depthParam) * percentToUnit;
+    p.selectivity = plovis::usableValue (*selectivityParam) * percentToUnit;
+    p.sharpness = plovis::usableValue (*sharpnessParam) * percentToUnit;
+    p.attackMs = plovis::usableValue (*attackParam);
 
     if (autoRelease)
     {
@@ -197,16 +200,16 @@ void OstrelProcessor::updateReducerParams (const Key& key, bool autoRelease)
     }
     else
     {
-        p.releaseMs = releaseParam->get();
+        p.releaseMs = plovis::usableValue (*releaseParam);
         releaseTrackDb = 0.0f;
     }
 
-    p.lowHz = lowParam->get();
-    p.highHz = highParam->get();
-    p.mix = mixParam->get() * percentToUnit;
-    p.link = linkParam->get() * percentToUnit;
-    p.midSide = modeParam->getIndex() == 1;
-    p.sidechain = externalScParam->get() && key.numChannels > 0;
+    p.lowHz = plovis::usableValue (*lowParam);
+    p.highHz = plovis::usableValue (*highParam);
+    p.mix = plovis::usableValue (*mixParam) * percentToUnit;
+    p.link = plovis::usableValue (*linkParam) * percentToUnit;
+    p.midSide = plovis::usableIndex (*modeParam) == 1;
+    p.sidechain = plovis::usableSwitch (*externalScParam) && key.numChannels > 0;
 }
 
 void OstrelProcessor::watchKey (const juce::AudioBuffer<float>* sidechain, const Key& key, int numSamples)
@@ -230,7 +233,8 @@ void OstrelProcessor::watchKey (const juce::AudioBuffer<float>* sidechain, const
     else
         keySilentSamples = addSilentSamples (keySilentSamples, numSamples);
 
-    keySilent.store (externalScParam->get() && keySilentSamples > threshold, std::memory_order_relaxed);
+    keySilent.store (plovis::usableSwitch (*externalScParam) && keySilentSamples > threshold,
+                     std::memory_order_relaxed);
 }
 
 int OstrelProcessor::addSilentSamples (int silentSamples, int numSamples)
@@ -244,7 +248,8 @@ int OstrelProcessor::addSilentSamples (int silentSamples, int numSamples)
 void OstrelProcessor::applyOutputGain (juce::AudioBuffer<float>& main, int numSamples, bool jump)
 {
     const auto target =
-        delta.load() ? 1.0f : juce::Decibels::decibelsToGain (outputParam->get(), outputSilentDb);
+        delta.load() ? 1.0f
+                     : juce::Decibels::decibelsToGain (plovis::usableValue (*outputParam), outputSilentDb);
 
     if (jump)
         outputGain.setCurrentAndTargetValue (target);
@@ -257,7 +262,8 @@ void OstrelProcessor::applyOutputGain (juce::AudioBuffer<float>& main, int numSa
 float OstrelProcessor::effectiveReductionDb() const
 {
     const float reductionDb = reducer.maxDisplayReductionDb.load (std::memory_order_relaxed);
-    const float mix = mixParam->get() * percentToUnit;
+    // The mix this block's engine parameters were made with, so the two never disagree.
+    const float mix = reducer.params.mix;
 
     if (reductionDb <= 0.0f || mix <= dryMixEdge)
         return 0.0f;

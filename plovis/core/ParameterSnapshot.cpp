@@ -93,16 +93,54 @@ bool setParameterInGesture (juce::RangedAudioParameter& parameter, float normali
     return true;
 }
 
+std::optional<double> readStoredNumber (const juce::var& storedValue)
+{
+    if (storedValue.isInt() || storedValue.isInt64() || storedValue.isDouble() || storedValue.isBool())
+        return static_cast<double> (storedValue);
+
+    if (! storedValue.isString())
+        return {};
+
+    const auto text = storedValue.toString();
+    auto start = text.getCharPointer().findEndOfWhitespace();
+    auto mantissa = start;
+
+    if (*mantissa == '+' || *mantissa == '-')
+        ++mantissa;
+
+    if (! (mantissa.isDigit() || (*mantissa == '.' && (mantissa + 1).isDigit())))
+        return {};
+
+    return juce::CharacterFunctions::readDoubleValue (start);
+}
+
 bool isUsablePlainValue (const juce::var& storedValue)
 {
-    const auto value = static_cast<double> (storedValue);
-    return std::isfinite (value) && std::abs (value) <= std::numeric_limits<float>::max();
+    const auto value = readStoredNumber (storedValue);
+    return value.has_value() && std::isfinite (*value)
+           && std::abs (*value) <= std::numeric_limits<float>::max();
 }
 
 float sanitisedPlainValue (const juce::RangedAudioParameter& parameter, const juce::var& storedValue)
 {
-    return isUsablePlainValue (storedValue) ? static_cast<float> (static_cast<double> (storedValue))
+    if (storedValue.isVoid())
+        return 0.0f;
+
+    return isUsablePlainValue (storedValue) ? static_cast<float> (*readStoredNumber (storedValue))
                                             : defaultPlainValue (parameter);
+}
+
+void settleStoredValue (const juce::RangedAudioParameter& parameter, juce::ValueTree& child)
+{
+    if (! child.hasProperty (keys::value))
+        return;
+
+    const auto stored = child[keys::value];
+    const auto settled = static_cast<double> (sanitisedPlainValue (parameter, stored));
+
+    // NaN never equals itself, so a stored NaN is always rewritten.
+    if (! (static_cast<double> (stored) == settled))
+        child.setProperty (keys::value, settled, nullptr);
 }
 
 int readClampedInt (const juce::var& storedValue, int lo, int hi)

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
+
 namespace plovis
 {
 /** A product may declare "release" and a boolean "autoRelease" that mirrors whether "release"
@@ -31,12 +33,23 @@ void resetToDefaults (juce::AudioProcessorValueTreeState& state);
     does nothing when the target is within 1e-7 of the current value. Returns true when it set. */
 bool setParameterInGesture (juce::RangedAudioParameter& parameter, float normalisedTarget);
 
+/** The number a stored value stands for: a number as it is, a text by the number it starts
+    with after any white space ("12 %" reads 12, as JUCE reads it), and nothing for a text that
+    starts with no number or for any other kind of value. Preset files and state chunks both read
+    their values by this one rule. */
+std::optional<double> readStoredNumber (const juce::var& storedValue);
+
+/** True when a stored value reads as a number that reaches the parameter as a finite float. */
+bool isUsablePlainValue (const juce::var& storedValue);
+
 /** A stored plain value made safe for the parameter: a void value reads as 0, and one that is
-    not a finite float (NaN, infinities, out of float range) gives the parameter's default. */
+    not usable (no number, NaN, infinities, out of float range) gives the parameter's default. */
 float sanitisedPlainValue (const juce::RangedAudioParameter& parameter, const juce::var& storedValue);
 
-/** True when a plain value would reach the parameter as a finite float. */
-bool isUsablePlainValue (const juce::var& storedValue);
+/** Rewrites the child's "value", when it has one, to the plain value the rule above reads from
+    it, so that whatever reads the tree afterwards (JUCE's parameter state included) gets that
+    number and no other. */
+void settleStoredValue (const juce::RangedAudioParameter& parameter, juce::ValueTree& child);
 
 /** A stored whole number (a slot index, a version) clamped to lo..hi; anything that is not a
     finite number reads as lo. Read through double, so a huge text never overflows an int. */

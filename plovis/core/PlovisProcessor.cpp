@@ -5,6 +5,7 @@
 #include "plovis/core/SanitiseBuffer.h"
 #include "plovis/core/ScopedBulkChange.h"
 #include "plovis/core/StateKeys.h"
+#include "plovis/core/UsableValues.h"
 
 #include <cmath>
 
@@ -132,11 +133,15 @@ void PlovisProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PlovisProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    PluginState::read (apvts,
-                       abCompare,
-                       data,
-                       sizeInBytes,
-                       [this] (juce::ValueTree& tree, int version) { upgradeState (tree, version); });
+    const auto restored =
+        PluginState::read (apvts,
+                           abCompare,
+                           data,
+                           sizeInBytes,
+                           [this] (juce::ValueTree& tree, int version) { upgradeState (tree, version); });
+
+    if (restored)
+        presetManager.followPresetName();
 }
 
 bool PlovisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -402,7 +407,7 @@ void PlovisProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 }
 
 //==============================================================================
-bool PlovisProcessor::isBypassOn() const { return bypassParameter->get(); }
+bool PlovisProcessor::isBypassOn() const { return usableSwitch (*bypassParameter); }
 
 float PlovisProcessor::bypassTarget (bool bypassed) { return bypassed ? 0.0f : 1.0f; }
 

@@ -1,6 +1,7 @@
 #include "plovis/core/PluginState.h"
 
 #include "plovis/core/ParameterSnapshot.h"
+#include "plovis/core/SafeXmlReader.h"
 #include "plovis/core/StateKeys.h"
 
 #include <string_view>
@@ -12,10 +13,6 @@ namespace
 // JUCE's binary envelope: a magic number and the text length, both little-endian, then the text.
 constexpr juce::uint32 envelopeMagic = 0x21324356;
 constexpr int envelopeHeaderSize = 8;
-
-// The saved tree is four elements deep. JUCE's XML reader recurses once per nested element, so a
-// chunk nested thousands deep would run it off the end of the host thread's stack.
-constexpr int maximumElementDepth = 64;
 
 const juce::String buildVersion { JucePlugin_VersionString };
 
@@ -34,76 +31,6 @@ std::string_view envelopeText (const void* data, int sizeInBytes)
     return { static_cast<const char*> (data) + envelopeHeaderSize, (size_t) length };
 }
 
-bool startsWith (std::string_view text, size_t position, std::string_view prefix)
-{
-    return text.compare (position, prefix.size(), prefix) == 0;
-}
-
-size_t skipPast (std::string_view text, size_t position, std::string_view terminator)
-{
-    const auto found = text.find (terminator, position);
-    return found == std::string_view::npos ? text.size() : found + terminator.size();
-}
-
-/** The position of the '>' that closes the tag opened before position, past quoted values. */
-size_t endOfTag (std::string_view text, size_t position)
-{
-    for (; position < text.size(); ++position)
-    {
-        const auto c = text[position];
-
-        if (c == '>')
-            return position;
-
-        if (c == '"' || c == '\'')
-        {
-            position = text.find (c, position + 1);
-
-            if (position == std::string_view::npos)
-                break;
-        }
-    }
-
-    return std::string_view::npos;
-}
-
-// Walks the markup as the XML reader meets it, skipping comments, CDATA sections and processing
-// instructions whole, and refuses a document nested deeper than any state.
-bool isShallowDocument (std::string_view text)
-{
-    int depth = 0;
-
-    for (auto position = text.find ('<'); position != std::string_view::npos;
-         position = text.find ('<', position))
-    {
-        if (startsWith (text, position, "<!--"))
-            position = skipPast (text, position, "-->");
-        else if (startsWith (text, position, "<![CDATA["))
-            position = skipPast (text, position, "]]>");
-        else if (startsWith (text, position, "<!"))
-            position += 2; // a declaration, no element
-        else if (startsWith (text, position, "<?"))
-            position = skipPast (text, position, "?>");
-        else if (startsWith (text, position, "</"))
-        {
-            depth = std::max (0, depth - 1);
-            position += 2;
-        }
-        else
-        {
-            position = endOfTag (text, position + 1);
-
-            if (position == std::string_view::npos)
-                return true;
-
-            if (text[position - 1] != '/' && ++depth > maximumElementDepth)
-                return false;
-        }
-    }
-
-    return true;
-}
-
 void upgrade (juce::ValueTree& tree, const PluginState::Upgrader& upgradeState)
 {
     if (! upgradeState)
@@ -116,7 +43,8 @@ void upgrade (juce::ValueTree& tree, const PluginState::Upgrader& upgradeState)
 }
 
 // A parameter the chunk does not list returns to its default instead of keeping whatever it had;
-// a value that is no finite number would reach the audio as NaN, so it gives the default too.
+// a value is read by the same rule as in preset files, and one that is no finite number would
+// reach the audio as NaN, so it gives the default too.
 void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
 {
     for (auto* parameter : state.processor.getParameters())
@@ -135,9 +63,7 @@ void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::Val
                 continue;
 
             listed = true;
-
-            if (child.hasProperty (keys::value) && ! isUsablePlainValue (child[keys::value]))
-                child.setProperty (keys::value, defaultValue, nullptr);
+            settleStoredValue (*ranged, child);
         }
 
         if (! listed)
@@ -200,7 +126,7 @@ void PluginState::write (juce::AudioProcessorValueTreeState& state,
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-void PluginState::read (juce::AudioProcessorValueTreeState& state,
+bool PluginState::read (juce::AudioProcessorValueTreeState& state,
                         ABCompare& abCompare,
                         const void* data,
                         int sizeInBytes,
@@ -209,12 +135,12 @@ void PluginState::read (juce::AudioProcessorValueTreeState& state,
     const auto xml = parseChunk (data, sizeInBytes);
 
     if (xml == nullptr || ! state.state.isValid() || ! xml->hasTagName (state.state.getType().toString()))
-        return;
+        return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid())
-        return;
+        return false;
 
     upgrade (tree, upgradeState);
     settleParameterValues (state, tree);
@@ -226,17 +152,17 @@ void PluginState::read (juce::AudioProcessorValueTreeState& state,
 
     state.replaceState (tree);
     abCompare.restoreState (savedComparison);
+    return true;
 }
 
 std::unique_ptr<juce::XmlElement> PluginState::parseChunk (const void* data, int sizeInBytes)
 {
     const auto text = envelopeText (data, sizeInBytes);
 
-    if (text.empty() || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())
-        || ! isShallowDocument (text))
+    if (text.empty() || ! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
         return {};
 
-    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (text.data()),
-                                         juce::CharPointer_UTF8 (text.data() + text.size())));
+    return SafeXmlReader::parse (juce::String (juce::CharPointer_UTF8 (text.data()),
+                                               juce::CharPointer_UTF8 (text.data() + text.size())));
 }
 } // namespace plovis

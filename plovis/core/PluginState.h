@@ -25,16 +25,16 @@ public:
 
     /** Restores from a chunk; anything that is not a valid chunk changes nothing. Parameters the
         chunk does not list, and values that are no finite number, take their defaults; the
-        undo history is cleared. */
-    static void read (juce::AudioProcessorValueTreeState& state,
+        undo history is cleared. True when the state was replaced. */
+    static bool read (juce::AudioProcessorValueTreeState& state,
                       ABCompare& abCompare,
                       const void* data,
                       int sizeInBytes,
                       const Upgrader& upgradeState);
 
     /** The XML document inside a chunk, or nullptr unless the chunk is a complete envelope
-        (the stated length fits the data) around valid UTF-8 that parses and nests no deeper
-        than any state would. */
+        (the stated length fits the data) around valid UTF-8 that the safe reader accepts and
+        that parses. */
     static std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes);
 };
 } // namespace plovis

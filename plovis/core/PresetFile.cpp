@@ -1,9 +1,9 @@
 #include "plovis/core/PresetFile.h"
 
 #include "plovis/core/AtomicFileWriter.h"
+#include "plovis/core/ParameterSnapshot.h"
+#include "plovis/core/SafeXmlReader.h"
 #include "plovis/core/StateKeys.h"
-
-#include <cmath>
 
 namespace plovis
 {
@@ -40,75 +40,11 @@ juce::String readCapped (const juce::File& file)
 
     return juce::String::createStringFromData (data.getData(), (int) data.getSize());
 }
-
-bool hasModestMarkup (const juce::String& text)
-{
-    int count = 0;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        if (p.getAndAdvance() == '<' && ++count > PresetFile::maxMarkupCount)
-            return false;
-
-    return true;
-}
-
-// A plain decimal number: optional sign, digits with an optional fraction, optional exponent.
-bool isNumberText (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    int mantissaDigits = 0;
-
-    if (*p == '+' || *p == '-')
-        ++p;
-
-    for (; p.isDigit(); ++p)
-        ++mantissaDigits;
-
-    if (*p == '.')
-        for (++p; p.isDigit(); ++p)
-            ++mantissaDigits;
-
-    if (mantissaDigits == 0)
-        return false;
-
-    if (*p == 'e' || *p == 'E')
-    {
-        ++p;
-
-        if (*p == '+' || *p == '-')
-            ++p;
-
-        if (! p.isDigit())
-            return false;
-
-        while (p.isDigit())
-            ++p;
-    }
-
-    return p.isEmpty();
-}
-
-// Values are applied as floats, so a double beyond the float range is no usable number either.
-bool isFiniteNumber (const juce::var& value)
-{
-    if (value.isString() && ! isNumberText (value.toString().trim()))
-        return false;
-
-    if (! (value.isString() || value.isDouble() || value.isInt() || value.isInt64() || value.isBool()))
-        return false;
-
-    return std::isfinite ((float) (double) value);
-}
 } // namespace
 
 juce::ValueTree PresetFile::read (const juce::File& file)
 {
-    const auto text = readCapped (file);
-
-    if (text.isEmpty() || ! hasModestMarkup (text))
-        return {};
-
-    if (const auto xml = juce::parseXML (text))
+    if (const auto xml = SafeXmlReader::parse (readCapped (file)))
         return juce::ValueTree::fromXml (*xml);
 
     return {};
@@ -119,13 +55,8 @@ juce::ValueTree PresetFile::readForState (const juce::File& file, juce::AudioPro
     auto document = read (file);
 
     for (auto child : document)
-    {
-        auto* parameter = state.getParameter (child[keys::id].toString());
-
-        if (parameter != nullptr && child.hasProperty (keys::value) && ! isFiniteNumber (child[keys::value]))
-            child.setProperty (
-                keys::value, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-    }
+        if (auto* parameter = state.getParameter (child[keys::id].toString()))
+            settleStoredValue (*parameter, child);
 
     return document;
 }

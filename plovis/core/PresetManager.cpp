@@ -114,14 +114,7 @@ void PresetManager::rescan()
                              file,
                              PresetFile::readDescription (file) });
 
-    const auto current = getCurrentPresetName();
-    currentIndex = -1;
-
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].name == current)
-            currentIndex = (int) i;
-
-    sendChangeMessage();
+    followPresetName();
 }
 
 juce::File PresetManager::getRootFolder() const
@@ -363,6 +356,19 @@ bool PresetManager::deletePreset (int index)
 juce::String PresetManager::getCurrentPresetName() const
 {
     return state->state.getProperty (keys::presetName, PresetNameRules::defaultName).toString();
+}
+
+void PresetManager::followPresetName()
+{
+    // The last entry of that name, as every scan has chosen it.
+    const auto current = getCurrentPresetName();
+    currentIndex = -1;
+
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == current)
+            currentIndex = (int) i;
+
+    sendChangeMessage();
 }
 
 void PresetManager::setCurrentPreset (int index, const Entry& entry)

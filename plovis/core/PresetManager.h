@@ -73,6 +73,12 @@ public:
     bool deletePreset (int index);
 
     juce::String getCurrentPresetName() const;
+
+    /** Points currentIndex at the entry the state's "presetName" names, as a scan would, without
+        reading the folder; called after the state was restored, so that stepping goes on from
+        the restored preset. The name itself is left as it is. */
+    void followPresetName();
+
     void setCurrentPreset (int index, const Entry& entry);
     static std::vector<KeptValue> captureKeptValues (juce::AudioProcessorValueTreeState& state,
                                                      const juce::String& pluginName,

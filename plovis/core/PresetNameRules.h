@@ -11,7 +11,9 @@ namespace plovis
 /** Turns a preset name the user typed into one that is safe as a file name in the preset
     folder and that the user can load again by name.
 
-    Cleaned away: white space at both ends, control characters, the characters no file system
+    Cleaned away: white space at both ends (Unicode spaces such as the no-break space count as
+    spaces), control characters and Unicode format characters (zero-width spaces and joiners,
+    the byte-order mark, bidirectional controls), the characters no file system
     of ours accepts ("#@,;:<>*^|?\/ and the double quote), and leading dots and tildes (hidden
     files, home-relative paths). Refused (an empty result): names with nothing left, and
     Windows device names (CON, PRN, AUX, NUL, COM0-9, LPT0-9, CONIN$, CONOUT$, also before a

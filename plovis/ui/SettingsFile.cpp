@@ -1,5 +1,6 @@
 #include "plovis/ui/SettingsFile.h"
 
+#include "plovis/core/SafeXmlReader.h"
 #include "plovis/ui/SkinOverride.h"
 
 namespace plovis
@@ -14,8 +15,20 @@ const juce::String instrumentValue { "instrument" };
 JUCE_IMPLEMENT_SINGLETON (SettingsFile)
 
 SettingsFile::SettingsFile()
-    : file (std::make_unique<juce::PropertiesFile> (getLocation(), getOptions()))
+    : file (std::make_unique<juce::PropertiesFile> (refuseHostileFile (getLocation()), getOptions()))
 {
+}
+
+juce::File SettingsFile::refuseHostileFile (const juce::File& location)
+{
+    // The properties file is read by JUCE's XML reader, which a document type can crash. Nothing
+    // here writes one, so such a file (or one far larger than settings are) is dropped, as one
+    // that does not parse would be replaced at the next save.
+    if (location.existsAsFile()
+        && (location.getSize() > maxFileBytes || ! SafeXmlReader::isSafe (location.loadFileAsString())))
+        location.deleteFile();
+
+    return location;
 }
 
 SettingsFile::~SettingsFile() { clearSingletonInstance(); }

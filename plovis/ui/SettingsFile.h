@@ -29,6 +29,10 @@ public:
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SettingsFile)
 
 private:
+    static constexpr juce::int64 maxFileBytes = 1024 * 1024;
+
+    static juce::File refuseHostileFile (const juce::File& location);
+
     std::unique_ptr<juce::PropertiesFile> file;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsFile)

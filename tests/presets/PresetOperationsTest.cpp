@@ -129,6 +129,41 @@ TEST_F (PresetOperations, StepPresetWrapsBothWays)
     EXPECT_FLOAT_EQ (product().plain ("depth"), 45.0f);
 }
 
+// A host restores a project: stepping goes on from the preset the project was saved with.
+TEST_F (PresetOperations, StepPresetGoesOnFromTheRestoredPreset)
+{
+    home.writePreset ("Mine", presetText ({ { "depth", "12" } }));
+    presets().loadPreset (indexOf ("Harsh Vocal"));
+    juce::MemoryBlock harshVocal;
+    product().getStateInformation (harshVocal);
+    presets().loadPreset (indexOf ("Mine"));
+    juce::MemoryBlock mine;
+    product().getStateInformation (mine);
+
+    for (const auto& [chunk, name] :
+         { std::pair { &harshVocal, "Harsh Vocal" }, std::pair { &mine, "Mine" } })
+    {
+        productInstance.reset();
+        product().setStateInformation (chunk->getData(), (int) chunk->getSize());
+
+        EXPECT_EQ (presets().getCurrentPresetName(), name);
+        EXPECT_EQ (presets().currentIndex, indexOf (name));
+
+        presets().stepPreset (1);
+        EXPECT_EQ (presets().currentIndex, (indexOf (name) + 1) % (int) presets().entries.size()) << name;
+    }
+
+    // A name the list does not hold leaves no preset current, and stays as it was.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (mine.getData(), (int) mine.getSize());
+    xml->setAttribute ("presetName", "Gone");
+    juce::MemoryBlock gone;
+    juce::AudioProcessor::copyXmlToBinary (*xml, gone);
+    product().setStateInformation (gone.getData(), (int) gone.getSize());
+    EXPECT_EQ (presets().currentIndex, -1);
+    EXPECT_EQ (presets().getCurrentPresetName(), "Gone");
+    EXPECT_TRUE (home.presetFolder().getChildFile ("Mine.plovispreset").existsAsFile());
+}
+
 TEST_F (PresetOperations, RevertReloadsInitDefaultAndPresets)
 {
     presets().loadInit();

@@ -1,6 +1,10 @@
 #include "plovis/core/PresetFile.h"
 #include "plovis/core/PresetNameRules.h"
+#include "plovis/core/SafeXmlReader.h"
 #include "presets/PresetFixture.h"
+#include "support/ChildProcessCheck.h"
+
+#include <iostream>
 
 namespace plovis::test
 {
@@ -19,6 +23,16 @@ juce::Array<juce::File> filesOutside (const TemporaryHome& home, const juce::Fil
             found.add (item.getFile());
 
     return found;
+}
+
+juce::String unicode (std::initializer_list<juce::juce_wchar> characters)
+{
+    juce::String text;
+
+    for (const auto c : characters)
+        text << juce::String::charToString (c);
+
+    return text;
 }
 
 struct NameCase
@@ -54,6 +68,15 @@ const std::vector<NameCase>& hostileNames()
         { "Harsh Vocal", "" },
         { "init", "init" },
         { juce::String::repeatedString ("x", 200), juce::String::repeatedString ("x", 128) },
+        // Unicode spaces count as spaces, and what cannot be seen is no part of a name.
+        { unicode ({ 0xa0 }), "" },
+        { unicode ({ 0x200b }), "" },
+        { unicode ({ 0x2003, 0x3000, 0xfeff, 0x2060, 0x00ad }), "" },
+        { unicode ({ 0xa0 }) + "Spaced" + unicode ({ 0x200b, 0x202f }), "Spaced" },
+        { "No" + unicode ({ 0xa0 }) + "Break", "No Break" },
+        { "Zero" + unicode ({ 0x200b }) + "Width", "ZeroWidth" },
+        { unicode ({ 0x202e }) + "Reversed", "Reversed" },
+        { unicode ({ 0xa0 }) + "CON", "" },
     };
 
     return cases;
@@ -185,7 +208,7 @@ TEST_F (PresetSafety, ValuesThatAreNotFiniteNumbersLoadAsTheDefault)
                                     { "attack", "abc" },
                                     { "low", "" },
                                     { "high", "1e39" },
-                                    { "mix", "0x10" },
+                                    { "mix", "x10" },
                                     { "link", "12.5" } }));
     const auto odd = indexOf ("Odd");
 
@@ -225,6 +248,132 @@ TEST_F (PresetSafety, OversizedAndDeeplyNestedFilesAreListedButNotRead)
 
         presets().loadPreset (index);
         EXPECT_FLOAT_EQ (product().plain ("depth"), 30.0f) << name;
+    }
+}
+} // namespace
+} // namespace plovis::test
+
+namespace plovis::test
+{
+namespace
+{
+const juce::String selfReferringDocumentType { "<!DOCTYPE SNAPSHOT [<!ENTITY a \"x&a;\">]>" };
+
+/** A preset document nested `depth` elements deep in all, its description read only when the
+    whole document is. */
+juce::String presetNested (int depth)
+{
+    return "<SNAPSHOT description=\"deep\">" + juce::String::repeatedString ("<a>", depth - 1)
+           + juce::String::repeatedString ("</a>", depth - 1)
+           + "<PARAM id=\"depth\" value=\"90\"/></SNAPSHOT>";
+}
+
+/** The document element of a preset file read on a thread with the 1 MB stack of a Windows
+    host's main thread. */
+juce::ValueTree readOnSmallStack (const juce::File& file)
+{
+    struct Reader : juce::Thread
+    {
+        explicit Reader (juce::File f)
+            : juce::Thread ("preset reader", 1 << 20)
+            , file (std::move (f))
+        {
+        }
+        void run() override { document = PresetFile::read (file); }
+        juce::File file;
+        juce::ValueTree document;
+    };
+
+    Reader reader (file);
+    reader.startThread();
+    reader.waitForThreadToExit (-1);
+    return reader.document;
+}
+
+// Each of these files crashed or hung every host that created the plug-in: the scan reads
+// every file's description while the processor is built.
+TEST_F (PresetSafety, HostileFilesInThePresetFolderDoNotStopThePlugInFromLoading)
+{
+    const auto entityFile = home.writePreset ("Entity",
+                                              selfReferringDocumentType
+                                                  + "<SNAPSHOT description=\"&a;\"><PARAM id=\"depth\" "
+                                                    "value=\"&a;\"/></SNAPSHOT>");
+    const auto deepFile = home.writePreset ("Deep", presetNested (3300));
+    home.writePreset ("Instruction", "<SNAPSHOT description=\"x\"><?pi?>text</SNAPSHOT>");
+    home.productFolder()
+        .getChildFile ("Default.plovispreset")
+        .replaceWithText (selfReferringDocumentType
+                          + "<SNAPSHOT><PARAM id=\"depth\" value=\"&a;\"/></SNAPSHOT>");
+
+    expectInChildProcess (
+        [this, entityFile, deepFile]
+        {
+            const auto scanned =
+                indexOf ("Entity") >= 0 && indexOf ("Deep") >= 0 && indexOf ("Instruction") >= 0;
+            presets().loadPreset (indexOf ("Entity"));
+            presets().loadPreset (indexOf ("Deep"));
+            presets().loadDefault();
+            const auto unread =
+                ! readOnSmallStack (deepFile).isValid() && ! PresetFile::read (entityFile).isValid();
+            std::cerr << "listed " << scanned << ", unread " << unread << ", depth "
+                      << product().plain ("depth") << "\n";
+            return scanned && unread && std::abs (product().plain ("depth") - 30.0f) < 1.0e-4f
+                   && ! presets().isEdited();
+        });
+}
+
+TEST_F (PresetSafety, PresetFilesNestNoDeeperThanStateChunks)
+{
+    home.writePreset ("Deepest", presetNested (SafeXmlReader::maximumDepth));
+    home.writePreset ("Too Deep", presetNested (SafeXmlReader::maximumDepth + 1));
+
+    EXPECT_EQ (presets().entries[(size_t) indexOf ("Deepest")].description, "deep");
+    EXPECT_EQ (presets().entries[(size_t) indexOf ("Too Deep")].description, "");
+
+    presets().loadPreset (indexOf ("Too Deep"));
+    EXPECT_FLOAT_EQ (product().plain ("depth"), 30.0f);
+    presets().loadPreset (indexOf ("Deepest"));
+    EXPECT_FLOAT_EQ (product().plain ("depth"), 90.0f);
+}
+
+// The same value text means the same value wherever it is stored.
+TEST_F (PresetSafety, PresetFilesAndStateChunksReadValueTextsByOneRule)
+{
+    struct Case
+    {
+        const char* text;
+        float depth;
+    };
+
+    juce::MemoryBlock saved;
+    product().getStateInformation (saved);
+    const auto state = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+
+    for (const auto& c : { Case { "12 %", 12.0f },
+                           Case { " 12", 12.0f },
+                           Case { "+12dB", 12.0f },
+                           Case { ".5", 0.5f },
+                           Case { "1e1", 10.0f },
+                           Case { "0x10", 0.0f },
+                           Case { "-5", 0.0f },
+                           Case { "x12", 30.0f },
+                           Case { "", 30.0f },
+                           Case { "nan", 30.0f },
+                           Case { "-inf", 30.0f },
+                           Case { "1e39", 30.0f } })
+    {
+        home.writePreset ("Text", presetText ({ { "depth", c.text } }));
+        presets().rescan();
+        product().setPlain ("depth", 77.0f);
+        presets().loadPreset (indexOf ("Text"));
+        EXPECT_FLOAT_EQ (product().plain ("depth"), c.depth) << "preset file: '" << c.text << "'";
+
+        state->getChildByAttribute ("id", "depth")->setAttribute ("value", c.text);
+        juce::MemoryBlock chunk;
+        juce::AudioProcessor::copyXmlToBinary (*state, chunk);
+        product().setPlain ("depth", 77.0f);
+        product().setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_FLOAT_EQ (product().plain ("depth"), c.depth) << "state chunk: '" << c.text << "'";
     }
 }
 } // namespace

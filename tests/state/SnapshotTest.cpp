@@ -155,7 +155,8 @@ TEST (Snapshot, ApplyTurnsUnusableValuesIntoDefaultsAndClampsTheRest)
                            Case { juce::var(), 0.0f },
                            Case { 500.0, 100.0f },
                            Case { "-20", 0.0f },
-                           Case { "garbage", 0.0f } })
+                           Case { "12 %", 12.0f },
+                           Case { "garbage", 100.0f } })
     {
         StateTestProcessor processor;
         processor.setPlain ("mix", 50.0f);

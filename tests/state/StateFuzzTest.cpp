@@ -1,16 +1,19 @@
 #include "StateChunk.h"
 #include "StateTestProcessor.h"
+#include "support/ChildProcessCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <string>
 
 namespace
 {
 using plovis::test::chunkText;
 using plovis::test::envelope;
+using plovis::test::expectInChildProcess;
 using plovis::test::restoreState;
 using plovis::test::saveState;
 using plovis::test::StateTestProcessor;
@@ -29,20 +32,36 @@ void fillState (StateTestProcessor& processor)
 }
 
 /** After any chunk the processor must still be sound: finite parameters in range, and a state
-    that restores the same parameters and comparison into another instance. */
-void expectSound (StateTestProcessor& processor, const juce::String& label)
+    that another instance restores and saves again unchanged ("autoRelease" is saved from
+    Release, so a chunk that left the two apart is not unsound). Reports to stderr, since it also
+    runs in child processes. */
+bool isSound (StateTestProcessor& processor, const juce::String& label)
 {
-    StateTestProcessor copy;
-    restoreState (copy, saveState (processor));
-
     for (auto* parameter : processor.getParameters())
     {
         const auto value = parameter->getValue();
-        ASSERT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << label;
-        ASSERT_EQ (copy.getParameters()[parameter->getParameterIndex()]->getValue(), value) << label;
+
+        if (! (std::isfinite (value) && value >= 0.0f && value <= 1.0f))
+        {
+            std::cerr << label << ": parameter " << parameter->getParameterIndex() << " reads " << value
+                      << "\n";
+            return false;
+        }
     }
 
-    ASSERT_EQ (copy.abCompare.getActiveSlot(), processor.abCompare.getActiveSlot()) << label;
+    const auto saved = saveState (processor);
+    StateTestProcessor copy;
+    restoreState (copy, saved);
+
+    if (saveState (copy) != saved)
+    {
+        std::cerr << label << ": another instance saves\n"
+                  << chunkText (saveState (copy)) << "\ninstead of\n"
+                  << chunkText (saved) << "\n";
+        return false;
+    }
+
+    return true;
 }
 
 using Mutation = std::function<void (juce::MemoryBlock&, juce::Random&)>;
@@ -76,7 +95,15 @@ void spliceText (juce::MemoryBlock& chunk, juce::Random& random)
                                           "\xff\xfe",
                                           "\xc3",
                                           "<![CDATA[",
-                                          "stateVersion=\"-9\"" };
+                                          "stateVersion=\"-9\"",
+                                          "<!DOCTYPE PLOVIS_STATE [",
+                                          "<!ENTITY a \"x&a;\">",
+                                          "<!ENTITY b \"&c;&c;\"><!ENTITY c \"&b;\">",
+                                          "]>",
+                                          "&a;",
+                                          "&b;",
+                                          "'",
+                                          "<!-->" };
     std::string text (static_cast<const char*> (chunk.getData()) + 8, chunk.getSize() - 9);
     const auto at = (size_t) random.nextInt ((int) text.size() + 1);
     text.replace (at, (size_t) random.nextInt (8), pieces[random.nextInt ((int) std::size (pieces))]);
@@ -97,17 +124,42 @@ void randomBytes (juce::MemoryBlock& chunk, juce::Random& random)
     }
 }
 
-TEST (StateFuzz, RandomAndMutatedChunksLeaveASoundProcessor)
+/** A document type in front of the state whose entities refer to themselves or to each other,
+    in chains of random length, referred to from attribute values and text. */
+void declareEntities (juce::MemoryBlock& chunk, juce::Random& random)
+{
+    const auto count = 1 + random.nextInt (4);
+    juce::String declarations;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto self = juce::String::charToString ((juce::juce_wchar) ('a' + i));
+        const auto other = juce::String::charToString ((juce::juce_wchar) ('a' + random.nextInt (count)));
+        declarations << "<!ENTITY " << self << " \"" << juce::String::repeatedString ("x", random.nextInt (3))
+                     << "&" << other << ";&" << self << ";\">";
+    }
+
+    const auto reference =
+        "&" + juce::String::charToString ((juce::juce_wchar) ('a' + random.nextInt (count))) + ";";
+    auto text = chunkText (chunk);
+    text = text.replace ("<PLOVIS_STATE", "<!DOCTYPE PLOVIS_STATE [" + declarations + "]><PLOVIS_STATE")
+               .replace ("presetName=\"Seed\"", "presetName=\"" + reference + "\"")
+               .replace ("</PLOVIS_STATE>", reference + "</PLOVIS_STATE>");
+    chunk = envelope (text);
+}
+
+/** Every mutation applied casesPerMutation times to a full state; false at the first processor
+    left unsound. Runs in a child process: a chunk that crashes the reader fails the test. */
+bool survivesMutatedChunks()
 {
     StateTestProcessor seedProcessor;
     fillState (seedProcessor);
     const auto seed = saveState (seedProcessor);
 
     const std::vector<std::pair<const char*, Mutation>> mutations {
-        { "flipped bytes", flipBytes },
-        { "cut or extended", cutOrExtend },
-        { "spliced text", spliceText },
-        { "random bytes", randomBytes },
+        { "flipped bytes", flipBytes },           { "cut or extended", cutOrExtend },
+        { "spliced text", spliceText },           { "random bytes", randomBytes },
+        { "declared entities", declareEntities },
     };
 
     juce::Random random (20261215);
@@ -120,12 +172,14 @@ TEST (StateFuzz, RandomAndMutatedChunksLeaveASoundProcessor)
             mutate (chunk, random);
             restoreState (processor, chunk);
 
-            if (i % 50 == 0)
-                expectSound (processor, juce::String (name) + " #" + juce::String (i));
+            if (i % 50 == 0 && ! isSound (processor, juce::String (name) + " #" + juce::String (i)))
+                return false;
         }
 
-    expectSound (processor, "after all cases");
+    return isSound (processor, "after all cases");
 }
+
+TEST (StateFuzz, RandomAndMutatedChunksLeaveASoundProcessor) { expectInChildProcess (survivesMutatedChunks); }
 
 TEST (StateFuzz, EveryPrefixOfAChunkChangesNothing)
 {
@@ -155,40 +209,70 @@ juce::String repeated (const std::string& piece, int times)
     return juce::String (text);
 }
 
-TEST (StateFuzz, DeeplyNestedDocumentsAreRefused)
+/** True when the chunk changes nothing at all in a fresh processor. */
+bool changesNothing (const juce::MemoryBlock& chunk)
 {
-    const juce::String root = "<PLOVIS_STATE><PARAM id=\"depth\" value=\"1\"/>";
-
-    for (const auto& [name, text] :
-         { std::pair { "closed",
-                       root + repeated ("<X>", 200000) + repeated ("</X>", 200000) + "</PLOVIS_STATE>" },
-           std::pair { "unclosed, with quoted markup", root + repeated ("<X a='>'>", 200000) } })
-    {
-        StateTestProcessor processor;
-        const auto before = saveState (processor);
-
-        restoreState (processor, envelope (text));
-
-        EXPECT_EQ (saveState (processor), before) << name;
-    }
+    StateTestProcessor processor;
+    const auto before = saveState (processor);
+    restoreState (processor, chunk);
+    return saveState (processor) == before;
 }
 
-TEST (StateFuzz, DeclaredEntitiesDoNoHarm)
+struct HostileChunk
+{
+    const char* name;
+    juce::String text;
+};
+
+std::vector<HostileChunk> hostileChunks()
 {
     const juce::String root = "<PLOVIS_STATE><PARAM id=\"depth\" value=\"1\"/>";
-    const juce::String selfReferring = "<!DOCTYPE PLOVIS_STATE [<!ENTITY a \"&a;\">]>";
-    const juce::String expanding =
-        "<!DOCTYPE PLOVIS_STATE [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;"
-        "&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    const juce::String end = "</PLOVIS_STATE>";
+    const auto nested = repeated ("<X>", 200000);
 
-    for (const auto& [name, text] :
-         { std::pair { "self-referring",
-                       selfReferring + root + "<PARAM id=\"mix\" value=\"&a;\"/></PLOVIS_STATE>" },
-           std::pair { "expanding", expanding + root + "<PARAM id=\"mix\" value=\"&c;\"/></PLOVIS_STATE>" } })
+    return {
+        // About 110 bytes: the entity expands into itself until the stack is gone.
+        { "self-referring entity",
+          "<!DOCTYPE PLOVIS_STATE [<!ENTITY a \"x&a;\">]>" + root + "<PARAM id=\"mix\" value=\"&a;\"/>"
+              + end },
+        { "entities referring to each other",
+          "<!DOCTYPE PLOVIS_STATE [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]>" + root + "&a;" + end },
+        { "expanding entities",
+          "<!DOCTYPE PLOVIS_STATE [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;"
+          "&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+              + root + "<PARAM id=\"mix\" value=\"&c;\"/>" + end },
+        { "a document type without entities", "<!DOCTYPE PLOVIS_STATE>" + root + end },
+        { "a declaration after the root opened", root + "<!ENTITY a \"x\">" + end },
+        // A lone quote inside the document type once stopped the nesting count.
+        { "lone quote in a document type, then deep nesting",
+          "<!DOCTYPE PLOVIS_STATE [<a '>]>" + root + nested + end },
+        { "lone quote in a tag, then deep nesting", root + "<X a='>" + nested + end },
+        { "lone quote in text, then deep nesting", root + "'" + nested + end },
+        { "closed deep nesting", root + nested + repeated ("</X>", 200000) + end },
+        { "unclosed, with quoted markup", root + repeated ("<X a='>'>", 200000) },
+        { "self-closing marks inside values", root + repeated ("<X a=\"/>\" >", 200000) + end },
+        // JUCE's reader never returns from a processing instruction that text follows.
+        { "processing instruction inside the state", root + "<?pi?>text" + end },
+        // The reader ends a close tag at the first '>', so the nesting after it is no comment.
+        { "a close tag that hides deep nesting behind a comment opener",
+          root + "<Y></Y <!-- >" + nested + " -->" + end },
+    };
+}
+
+// Each case crashed or hung the host before it was refused, or reached the reader; a crash or a
+// hang now fails only its own case.
+TEST (StateFuzz, DocumentTypesAndDeepNestingAreRefusedBeforeTheReaderSeesThem)
+{
+    for (const auto& chunk : hostileChunks())
     {
-        StateTestProcessor processor;
-        restoreState (processor, envelope (text));
-        expectSound (processor, name);
+        SCOPED_TRACE (chunk.name);
+        const auto bytes = envelope (chunk.text);
+        expectInChildProcess (
+            [&bytes]
+            {
+                return plovis::PluginState::parseChunk (bytes.getData(), (int) bytes.getSize()) == nullptr
+                       && changesNothing (bytes);
+            });
     }
 }
 

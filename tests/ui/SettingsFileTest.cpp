@@ -1,5 +1,6 @@
 #include "plovis/ui/SettingsFile.h"
 #include "plovis/ui/SkinOverride.h"
+#include "support/ChildProcessCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,16 @@ TEST_F (SettingsFileTest, ReleasingTheFileSavesPendingChanges)
     EXPECT_FALSE (settingsXml().exists());
     plovis::SettingsFile::deleteInstance();
     EXPECT_EQ (storedSkin(), "dark");
+}
+
+// A settings file whose entity contains itself crashed JUCE's reader as the editor opened.
+TEST_F (SettingsFileTest, AFileDeclaringADocumentTypeIsDroppedUnread)
+{
+    ASSERT_TRUE (settingsXml().getParentDirectory().createDirectory());
+    ASSERT_TRUE (settingsXml().replaceWithText ("<!DOCTYPE PROPERTIES [<!ENTITY a \"x&a;\">]><PROPERTIES>"
+                                                "<VALUE name=\"skin\" val=\"dark&a;\"/></PROPERTIES>"));
+
+    plovis::test::expectInChildProcess (
+        [this]
+        { return plovis::readEffectiveSkin() == plovis::Skin::instrument && ! settingsXml().exists(); });
 }
