@@ -3,6 +3,7 @@
 #include "core/TestProduct.h"
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SettingsFile.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/editor/PlovisEditor.h"
 #include "plovis/ui/widgets/HelpText.h"
