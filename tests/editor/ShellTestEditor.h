@@ -25,6 +25,8 @@ struct HelpedControl final : juce::Component
 
     void paint (juce::Graphics& g) override
     {
+        // As a cached painter does: this is what turns a window resize into a live resize.
+        lastRenderScale = getRenderScale (g, *this, 1.0f, 4.0f);
         g.setColour (getPalette().accent.primary);
         g.fillEllipse (getLocalBounds().toFloat().reduced (2.0f));
     }
@@ -39,6 +41,7 @@ struct HelpedControl final : juce::Component
     };
 
     Inner inner;
+    float lastRenderScale = 0.0f;
 };
 
 /** A product editor on the shell: two controls with help and a plain panel without. */
