@@ -65,6 +65,9 @@ public:
     /** Opens the preset browser under the preset group, or closes an open one. */
     void showPresetBrowser (const juce::String& initialSearch);
 
+    /** The settings menu as the settings button shows it. */
+    juce::PopupMenu createSettingsMenu();
+
     /** The union of the preset field, Previous and Save, wherever a product has put them. */
     juce::Rectangle<int> getPresetGroupBounds() const;
     juce::Rectangle<int> getTitleBounds() const noexcept { return titleBounds; }

@@ -7,6 +7,8 @@ void HeaderBar::showPresetBrowser (const juce::String&) {}
 
 void HeaderBar::showSaveDialog() {}
 
+juce::PopupMenu HeaderBar::createSettingsMenu() { return {}; }
+
 void HeaderBar::showSettingsMenu() {}
 
 void HeaderBar::showTextPrompt (const juce::String&,
