@@ -70,7 +70,7 @@ public:
     PresetBrowser* getBrowser() const;
     /** The open save or rename prompt, or none. */
     juce::AlertWindow* getPrompt() const noexcept { return prompt.get(); }
-    /** The settings menu as it stands now; it is built again at every opening. */
+    /** The settings menu as the settings button shows it. */
     juce::PopupMenu createSettingsMenu();
 
     /** The union of the preset field, Previous and Save, wherever a product has put them. */
