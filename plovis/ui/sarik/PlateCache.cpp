@@ -1,0 +1,65 @@
+#include "plovis/ui/sarik/PlateCache.h"
+
+#include "plovis/ui/DrawingHelpers.h"
+#include "plovis/ui/sarik/GlassPlate.h"
+
+#include <cmath>
+
+namespace plovis::sarik
+{
+namespace
+{
+constexpr int wideFrom = 120;
+constexpr float narrowCut = 12.0f;
+constexpr float wideCut = 18.0f;
+constexpr float scaleTolerance = 0.01f;
+constexpr float lightAcross = 0.3f;
+constexpr float lightDown = 6.4f;
+} // namespace
+
+float plateCut (int width) { return width >= wideFrom ? wideCut : narrowCut; }
+
+bool plateNeedsRender (const PlateCache& cache,
+                       juce::Rectangle<int> bounds,
+                       float scale,
+                       Finish finish,
+                       int variant)
+{
+    return ! cache.image.isValid() || cache.width != bounds.getWidth() || cache.height != bounds.getHeight()
+           || std::abs (scale - cache.scale) > scaleTolerance || cache.finish != static_cast<int> (finish)
+           || cache.variant != variant;
+}
+
+void drawCachedPlate (PlateCache& cache,
+                      juce::Graphics& g,
+                      juce::Component& component,
+                      juce::Rectangle<int> bounds,
+                      Finish finish,
+                      int variant)
+{
+    const auto scale = getRenderScale (g, component, minPlateScale, maxPlateScale);
+
+    if (plateNeedsRender (cache, bounds, scale, finish, variant))
+    {
+        cache.width = bounds.getWidth();
+        cache.height = bounds.getHeight();
+        cache.scale = scale;
+        cache.finish = static_cast<int> (finish);
+        cache.variant = variant;
+        cache.image = renderPlate (cache.width,
+                                   cache.height,
+                                   scale,
+                                   finish,
+                                   variant,
+                                   { lightAcross * (float) cache.width, lightDown },
+                                   plateCut (cache.width));
+    }
+
+    const auto margin = static_cast<float> (plateMargin);
+    drawImageSnapped (g,
+                      component,
+                      cache.image,
+                      bounds.toFloat().getTopLeft() - juce::Point<float> (margin, margin),
+                      cache.scale);
+}
+} // namespace plovis::sarik
