@@ -45,4 +45,17 @@ void AnalyzerFifo::push (const juce::AudioBuffer<float>& source) noexcept
     writeMonoMix (source, channels, size1, buffer.data() + start2, size2);
     fifo.finishedWrite (size1 + size2);
 }
+
+int AnalyzerFifo::read (float* destination, int maxSamples) noexcept
+{
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    fifo.prepareToRead (std::max (maxSamples, 0), start1, size1, start2, size2);
+
+    std::copy (buffer.data() + start1, buffer.data() + start1 + size1, destination);
+    std::copy (buffer.data() + start2, buffer.data() + start2 + size2, destination + size1);
+    fifo.finishedRead (size1 + size2);
+    return size1 + size2;
+}
+
+void AnalyzerFifo::discard() noexcept { fifo.finishedRead (fifo.getNumReady()); }
 } // namespace plovis

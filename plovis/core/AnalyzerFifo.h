@@ -18,6 +18,13 @@ struct AnalyzerFifo
     /** Pushes the block's mono mix when enabled; samples beyond the free space are dropped. */
     void push (const juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** Reader side: moves up to maxSamples of the oldest unread samples into destination and
+        returns how many it moved. */
+    int read (float* destination, int maxSamples) noexcept;
+
+    /** Reader side: throws away everything unread, so the next read starts with fresh audio. */
+    void discard() noexcept;
+
     juce::AbstractFifo fifo { capacity };
     std::array<float, capacity> buffer {};
     std::atomic<bool> enabled { false };

@@ -46,4 +46,21 @@ void LevelMeterSource::push (const juce::AudioBuffer<float>& buffer) noexcept
 
     numChannels.store (channels, std::memory_order_relaxed);
 }
+
+LevelMeterSource::Reading LevelMeterSource::drain (int channel) noexcept
+{
+    const auto index = (size_t) juce::jlimit (0, maxChannels - 1, channel);
+    Reading reading;
+    reading.samples = samples[index].exchange (0, std::memory_order_relaxed);
+    reading.peak = peak[index].exchange (0.0f, std::memory_order_relaxed);
+    reading.sumSquares = sumSquares[index].exchange (0.0f, std::memory_order_relaxed);
+    return reading;
+}
+
+std::array<LevelMeterSource::Reading, LevelMeterSource::maxChannels> LevelMeterSource::drainAll() noexcept
+{
+    const auto left = drain (0);
+    const auto right = numChannels.load (std::memory_order_relaxed) >= 2 ? drain (1) : left;
+    return { left, right };
+}
 } // namespace plovis

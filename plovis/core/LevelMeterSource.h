@@ -19,6 +19,21 @@ struct LevelMeterSource
     /** Adds a block of the first one or two channels; an empty block changes nothing. */
     void push (const juce::AudioBuffer<float>& buffer) noexcept;
 
+    /** What one channel accumulated between two drains; 0 samples means no audio arrived. */
+    struct Reading
+    {
+        float peak = 0.0f;
+        float sumSquares = 0.0f;
+        std::int64_t samples = 0;
+    };
+
+    /** Reader side: takes one channel's accumulators, leaving them at 0. */
+    Reading drain (int channel) noexcept;
+
+    /** Reader side: drains both channels; a mono source drains channel 0 once and reports it for
+        both, so a display's two columns move together. */
+    std::array<Reading, maxChannels> drainAll() noexcept;
+
     std::array<std::atomic<float>, maxChannels> peak { 0.0f, 0.0f };
     std::array<std::atomic<float>, maxChannels> sumSquares { 0.0f, 0.0f };
     // 64 bits: a meter nobody drains (editor closed) keeps counting for days without wrapping.

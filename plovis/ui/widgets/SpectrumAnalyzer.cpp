@@ -1,0 +1,456 @@
+#include "plovis/ui/widgets/SpectrumAnalyzer.h"
+
+#include "plovis/ui/Fonts.h"
+#include "plovis/ui/Palette.h"
+#include "plovis/ui/SnappedText.h"
+#include "plovis/ui/TextMeasure.h"
+#include "plovis/ui/sarik/SarikFonts.h"
+
+#include <array>
+#include <cmath>
+
+namespace plovis
+{
+namespace
+{
+SpectrumAnalyzer::Settings settings;
+
+constexpr float defaultSlopeDb = 4.5f;
+constexpr float largestRangeDb = 140.0f;
+constexpr float steepestSlopeDb = 9.0f;
+// One display point per two pixels of width.
+constexpr int pixelsPerPoint = 2;
+
+struct SpeedRow
+{
+    const char* menuText;
+    float averagingMs, riseMs, fallMs, smoothingOctaves;
+};
+
+constexpr std::array<SpeedRow, 3> speeds { {
+    { "Speed: slow", 110.0f, 35.0f, 650.0f, 1.0f / 8.0f },
+    { "Speed: medium (default)", 50.0f, 20.0f, 300.0f, 1.0f / 12.0f },
+    { "Speed: fast", 20.0f, 8.0f, 130.0f, 1.0f / 12.0f },
+} };
+
+constexpr std::array<float, 4> rangeChoices { 0.0f, 60.0f, 90.0f, 120.0f };
+constexpr std::array<float, 4> slopeChoices { 0.0f, 3.0f, defaultSlopeDb, 6.0f };
+constexpr float slopeTickTolerance = 0.01f;
+
+constexpr std::array<float, 28> gridHz { 20,   30,   40,   50,   60,   70,   80,    90,   100,  200,
+                                         300,  400,  500,  600,  700,  800,  900,   1000, 2000, 3000,
+                                         4000, 5000, 6000, 7000, 8000, 9000, 10000, 20000 };
+
+struct FrequencyLabel
+{
+    float hz;
+    const char* text;
+};
+
+constexpr std::array<FrequencyLabel, 8> frequencyLabels { {
+    { 50, "50" },
+    { 100, "100" },
+    { 200, "200" },
+    { 500, "500" },
+    { 1000, "1k" },
+    { 2000, "2k" },
+    { 5000, "5k" },
+    { 10000, "10k" },
+} };
+
+bool isMajorFrequency (float hz) { return hz == 100.0f || hz == 1000.0f || hz == 10000.0f; }
+
+juce::String slopeText (float slope)
+{
+    const auto value =
+        slope == defaultSlopeDb ? juce::String (slope, 1) : juce::String (juce::roundToInt (slope));
+    return "Slope: " + value + " dB/oct" + (slope == defaultSlopeDb ? " (default)" : "");
+}
+
+juce::String rangeText (float range)
+{
+    return range == 0.0f ? juce::String ("Range: default")
+                         : "Range: " + juce::String (juce::roundToInt (range)) + " dB";
+}
+
+juce::PopupMenu::Item menuItem (const juce::String& text, bool ticked, std::function<void()> action)
+{
+    juce::PopupMenu::Item item (text);
+    item.setTicked (ticked).setAction (std::move (action));
+    return item;
+}
+
+juce::Font gridLabelFont (const Palette& palette)
+{
+    return palette.isSkin (Skin::sarik) ? sarik::makeLabelFont (12.0f, 1, true) : makeFont (12.96f, 1, true);
+}
+} // namespace
+
+SpectrumAnalyzer::Settings& SpectrumAnalyzer::getSettings() noexcept { return settings; }
+
+void SpectrumAnalyzer::resetSettings() noexcept
+{
+    settings.showMode = preAndPost;
+    settings.speed = 1;
+    settings.frozen = false;
+    settings.rangeDb = 0.0f;
+    settings.slopeDb = defaultSlopeDb;
+}
+
+float SpectrumAnalyzer::getRangeSetting() noexcept { return settings.rangeDb.load(); }
+
+void SpectrumAnalyzer::setRangeSetting (float db) noexcept
+{
+    settings.rangeDb = juce::jlimit (0.0f, largestRangeDb, db);
+}
+
+void SpectrumAnalyzer::setSlopeSetting (float dbPerOctave) noexcept
+{
+    settings.slopeDb = juce::jlimit (0.0f, steepestSlopeDb, dbPerOctave);
+}
+
+SpectrumAnalyzer::Ballistics
+    SpectrumAnalyzer::ballisticsFor (int speed, float slopeDb, float smoothingOverride) noexcept
+{
+    const auto& row = speeds[(size_t) juce::jlimit (0, (int) speeds.size() - 1, speed)];
+    return { row.averagingMs,
+             row.riseMs,
+             row.fallMs,
+             slopeDb,
+             smoothingOverride >= 0.0f ? smoothingOverride : row.smoothingOctaves };
+}
+
+SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* pre, AnalyzerFifo* post)
+    : preTrace (pre)
+    , postTrace (post)
+    , refresh (*this,
+               [this] (double now)
+               {
+                   if (isShowing())
+                       update (now);
+                   else
+                       skipFrame (now);
+               })
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer() = default;
+
+juce::PopupMenu SpectrumAnalyzer::createSettingsMenu() const
+{
+    const auto mode = settings.showMode.load();
+    const auto both = preTrace.hasFifo() && postTrace.hasFifo();
+    const auto setMode = [] (int m) { return [m] { settings.showMode = m; }; };
+
+    juce::PopupMenu menu;
+    menu.addItem (menuItem (both ? "Show pre + post" : "Show", mode == preAndPost, setMode (preAndPost)));
+    if (both)
+    {
+        menu.addItem (menuItem ("Show post only", mode == postOnly, setMode (postOnly)));
+        menu.addItem (menuItem ("Show pre only", mode == preOnly, setMode (preOnly)));
+    }
+    menu.addItem (menuItem ("Off", mode == off, setMode (off)));
+    menu.addSeparator();
+
+    menu.addItem (
+        menuItem ("Freeze", settings.frozen.load(), [] { settings.frozen = ! settings.frozen.load(); }));
+    const auto speed = settings.speed.load();
+    for (int i = 0; i < (int) speeds.size(); ++i)
+        menu.addItem (menuItem (speeds[(size_t) i].menuText, speed == i, [i] { settings.speed = i; }));
+    menu.addSeparator();
+
+    const auto range = settings.rangeDb.load();
+    for (auto choice : rangeChoices)
+        menu.addItem (menuItem (rangeText (choice), range == choice, [choice] { setRangeSetting (choice); }));
+    menu.addSeparator();
+
+    const auto slope = settings.slopeDb.load();
+    for (auto choice : slopeChoices)
+        menu.addItem (menuItem (slopeText (choice),
+                                std::abs (slope - choice) < slopeTickTolerance,
+                                [choice] { setSlopeSetting (choice); }));
+    menu.addSeparator();
+
+    menu.addItem (menuItem ("Reset analyzer", false, [] { resetSettings(); }));
+    return menu;
+}
+
+void SpectrumAnalyzer::setGridVisible (bool visible)
+{
+    gridVisible = visible;
+    repaint();
+}
+
+void SpectrumAnalyzer::setTraceOpacity (float opacity)
+{
+    traceOpacity = opacity;
+    repaint();
+}
+
+bool SpectrumAnalyzer::setDisplayRange (float minHzToUse,
+                                        float maxHzToUse,
+                                        float bottomDbToUse,
+                                        float topDbToUse)
+{
+    // Written so that NaN fails every comparison and is refused with the rest.
+    if (! (minHzToUse > 0.0f && maxHzToUse > minHzToUse && topDbToUse > bottomDbToUse)
+        || ! std::isfinite (maxHzToUse) || ! std::isfinite (bottomDbToUse) || ! std::isfinite (topDbToUse))
+        return false;
+
+    minHz = minHzToUse;
+    maxHz = maxHzToUse;
+    bottomDb = bottomDbToUse;
+    topDb = topDbToUse;
+    repaint();
+    return true;
+}
+
+float SpectrumAnalyzer::getScaleBottomDb() const noexcept
+{
+    const auto range = settings.rangeDb.load();
+    return range > 0.0f ? topDb - range : bottomDb;
+}
+
+float SpectrumAnalyzer::frequencyToX (float hz, juce::Rectangle<float> area) const noexcept
+{
+    return area.getX() + area.getWidth() * std::log (hz / minHz) / std::log (maxHz / minHz);
+}
+
+float SpectrumAnalyzer::levelToY (float db, juce::Rectangle<float> area) const noexcept
+{
+    return area.getY() + (topDb - db) * area.getHeight() / (topDb - getScaleBottomDb());
+}
+
+bool SpectrumAnalyzer::isPreShown() const noexcept
+{
+    const auto mode = settings.showMode.load();
+    return preTrace.hasFifo()
+           && (mode == preAndPost || mode == preOnly || (mode == postOnly && ! postTrace.hasFifo()));
+}
+
+bool SpectrumAnalyzer::isPostShown() const noexcept
+{
+    const auto mode = settings.showMode.load();
+    return postTrace.hasFifo()
+           && (mode == preAndPost || mode == postOnly || (mode == preOnly && ! preTrace.hasFifo()));
+}
+
+void SpectrumAnalyzer::update (double nowSeconds)
+{
+    const auto dt = (float) clock.step (nowSeconds);
+    bool newData = false;
+
+    if (! paused && ! settings.frozen.load() && getWidth() >= 1)
+    {
+        preTrace.setEnabled (isPreShown());
+        postTrace.setEnabled (isPostShown());
+
+        const auto ballistics =
+            ballisticsFor (settings.speed.load(), settings.slopeDb.load(), smoothingOverride);
+        const auto topHz =
+            minHz * std::pow (maxHz / minHz, (float) (pixelsPerPoint * numPoints) / (float) getWidth());
+        const auto preMoved = preTrace.process (minHz, topHz, numPoints, dt, ballistics);
+        const auto postMoved = postTrace.process (minHz, topHz, numPoints, dt, ballistics);
+        newData = preMoved || postMoved;
+    }
+    else
+    {
+        // Standing still: what arrives meanwhile would be old by the time measuring resumes.
+        preTrace.discardPending();
+        postTrace.discardPending();
+    }
+
+    hoverFade.target = hoverPosition.has_value() ? 1.0f : 0.0f;
+    const auto hoverMoved = hoverFade.advance (dt);
+
+    if (newData || hoverMoved || hadNewData != newData)
+        requestRepaint();
+
+    hadNewData = newData;
+}
+
+void SpectrumAnalyzer::skipFrame (double nowSeconds)
+{
+    clock.step (nowSeconds);
+    preTrace.discardPending();
+    postTrace.discardPending();
+}
+
+void SpectrumAnalyzer::requestRepaint()
+{
+    if (repaintExclusions.isEmpty())
+    {
+        repaint();
+        return;
+    }
+
+    juce::RectangleList<int> areas (getLocalBounds());
+    for (const auto& excluded : repaintExclusions)
+        areas.subtract (excluded);
+
+    for (const auto& area : areas)
+        repaint (area);
+}
+
+void SpectrumAnalyzer::resized()
+{
+    numPoints = std::max ((getWidth() + pixelsPerPoint - 1) / pixelsPerPoint, 1);
+}
+
+juce::Path SpectrumAnalyzer::buildPath (const std::vector<float>& values,
+                                        juce::Rectangle<float> area,
+                                        bool closed) const
+{
+    juce::Path path;
+    if (values.empty())
+        return path;
+
+    const auto bottom = area.getBottom() + 2.0f;
+    const auto yOf = [&] (float db) { return juce::jlimit (area.getY(), bottom, levelToY (db, area)); };
+
+    if (closed)
+    {
+        path.startNewSubPath (area.getX(), bottom);
+        path.lineTo (area.getX(), yOf (values.front()));
+    }
+    else
+    {
+        path.startNewSubPath (area.getX(), yOf (values.front()));
+    }
+
+    for (size_t i = 0; i < values.size(); ++i)
+        path.lineTo (area.getX() + (float) (pixelsPerPoint * i) + 1.0f, yOf (values[i]));
+
+    if (closed)
+    {
+        path.lineTo (area.getRight(), bottom);
+        path.closeSubPath();
+    }
+    return path;
+}
+
+void SpectrumAnalyzer::paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const
+{
+    const auto& accent = getScreenPalette().accent;
+    const auto& engine = trace.getEngine();
+    const auto a = engine.alive;
+
+    g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (0.3f * traceOpacity * a),
+                                             area.getX(),
+                                             area.getY() + 0.25f * area.getHeight(),
+                                             accent.secondary.withMultipliedAlpha (0.02f * a),
+                                             area.getX(),
+                                             area.getBottom(),
+                                             false));
+    g.fillPath (buildPath (engine.levels, area, true));
+
+    const auto strokeAlpha = 0.9f * traceOpacity * a;
+    g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (strokeAlpha),
+                                             area.getX(),
+                                             area.getY(),
+                                             accent.secondary.withMultipliedAlpha (strokeAlpha),
+                                             area.getRight(),
+                                             area.getY(),
+                                             false));
+    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (1.4f));
+}
+
+void SpectrumAnalyzer::paintFaintTrace (juce::Graphics& g,
+                                        const Trace& trace,
+                                        juce::Rectangle<float> area) const
+{
+    const auto highlight = getScreenPalette().highlight;
+    const auto& engine = trace.getEngine();
+    const auto k = traceOpacity * engine.alive;
+
+    g.setColour (highlight.withMultipliedAlpha (0.045f * k));
+    g.fillPath (buildPath (engine.levels, area, true));
+    g.setColour (highlight.withMultipliedAlpha (0.16f * k));
+    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (1.0f));
+}
+
+void SpectrumAnalyzer::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat();
+
+    if (gridVisible)
+        drawGrid (g, area, gridStepDb);
+
+    const auto preShown = isPreShown() && preTrace.getEngine().alive > 0.0f;
+    const auto postShown = isPostShown();
+
+    if (preShown)
+    {
+        if (postShown)
+            paintFaintTrace (g, preTrace, area);
+        else
+            paintTrace (g, preTrace, area);
+    }
+
+    if (postShown && postTrace.getEngine().alive > 0.0f)
+        paintTrace (g, postTrace, area);
+
+    if (hoverFade.current > 0.001f && (isPreShown() || postShown))
+    {
+        const auto& engine = (postShown ? postTrace : preTrace).getEngine();
+        if (engine.alive > 0.0f)
+        {
+            g.setColour (
+                getScreenPalette().text.withMultipliedAlpha (0.55f * hoverFade.current * engine.alive));
+            g.strokePath (buildPath (engine.peaks, area, false), juce::PathStrokeType (1.0f));
+        }
+    }
+}
+
+void SpectrumAnalyzer::drawGrid (juce::Graphics& g, juce::Rectangle<float> area, float stepDb) const
+{
+    const auto& palette = getScreenPalette();
+    const auto major = palette.overlayStrong.withMultipliedAlpha (0.85f);
+
+    for (auto hz : gridHz)
+    {
+        if (hz < minHz || hz > maxHz)
+            continue;
+        g.setColour (isMajorFrequency (hz) ? major : palette.overlay.withMultipliedAlpha (0.75f));
+        g.fillRect (std::round (frequencyToX (hz, area)), area.getY(), 1.0f, area.getHeight());
+    }
+
+    const auto scaleBottom = getScaleBottomDb();
+    const auto firstDb = std::ceil (scaleBottom / stepDb) * stepDb;
+    for (auto db = firstDb; db <= topDb; db += stepDb)
+    {
+        g.setColour (db == 0.0f ? major : palette.overlay.withMultipliedAlpha (0.9f));
+        g.fillRect (area.getX(), std::round (levelToY (db, area)), area.getWidth(), 1.0f);
+    }
+
+    const auto font = gridLabelFont (palette);
+    const auto lh = std::ceil (font.getHeight()) + 2.0f;
+    g.setFont (font);
+    g.setColour (palette.textDim);
+
+    for (const auto& label : frequencyLabels)
+    {
+        if (label.hz < minHz || label.hz > maxHz)
+            continue;
+        const auto w = std::ceil (measureTextWidth (font, label.text)) + 2.0f;
+        const auto left = juce::jlimit (area.getX() + 3.0f,
+                                        std::max (area.getX() + 3.0f, area.getRight() - 3.0f - w),
+                                        frequencyToX (label.hz, area) - 0.5f * w);
+        drawTextSnapped (
+            g, label.text, { left, area.getBottom() - 3.0f - lh, w, lh }, juce::Justification::centred);
+    }
+
+    const auto highest = area.getBottom() - 1.5f * lh - 3.0f;
+    for (auto db = firstDb; db <= topDb; db += stepDb)
+    {
+        const auto y = levelToY (db, area);
+        if (y < area.getY() + 0.5f * lh + 1.0f || y > highest)
+            continue;
+        drawTextSnapped (g,
+                         juce::String (juce::roundToInt (db)),
+                         { area.getRight() - 38.0f, y - 0.5f * lh, 34.0f, lh },
+                         juce::Justification::centredRight);
+    }
+}
+} // namespace plovis

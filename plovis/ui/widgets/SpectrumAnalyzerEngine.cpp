@@ -1,0 +1,248 @@
+#include "plovis/ui/widgets/SpectrumAnalyzerEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+namespace plovis
+{
+namespace
+{
+// The peak-hold spectrum and the peak line both fall at 9 dB per second.
+constexpr float peakFallDbPerSecond = 9.0f;
+// After the stream stops, the trace fades out within half a second while its levels drop.
+constexpr float fadePerSecond = 2.0f;
+constexpr float fadeFallDbPerSecond = 150.0f;
+// The stall threshold: 2.5 times the longest recent gap, within these bounds (seconds).
+constexpr float stallGapFactor = 2.5f;
+constexpr float shortestStall = 0.12f;
+constexpr float longestStall = 0.4f;
+constexpr float longestCountedGap = 0.5f;
+constexpr float gapMemorySeconds = 3.0f;
+// Bands narrower than this many bins are read by interpolation instead of by their mean.
+constexpr double narrowestMeanBand = 1.5;
+constexpr double smallestPower = 1.0e-14;
+
+float toDb (double power) noexcept
+{
+    return std::max (10.0f * (float) std::log10 (std::max (power, smallestPower)),
+                     SpectrumAnalyzerEngine::floorDb);
+}
+} // namespace
+
+SpectrumAnalyzerEngine::SpectrumAnalyzerEngine()
+    : ring ((size_t) fftSize, 0.0f)
+    , window ((size_t) fftSize, 0.0f)
+    , fftData ((size_t) fftSize)
+    , spectrum ((size_t) fftSize)
+    , smoothedPower ((size_t) numBins, 0.0f)
+    , peakPower ((size_t) numBins, 0.0f)
+    , powerSums ((size_t) numBins + 1, 0.0)
+{
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (
+        window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
+    windowGain = 2.0f / std::accumulate (window.begin(), window.end(), 0.0f);
+}
+
+void SpectrumAnalyzerEngine::write (const float* samples, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    // Only the newest ring's worth of a long batch survives anyway.
+    const auto skipped = std::max (count - fftSize, 0);
+    for (int i = skipped; i < count; ++i)
+    {
+        ring[(size_t) writeIndex] = samples[i];
+        writeIndex = (writeIndex + 1) % fftSize;
+    }
+
+    samplesSinceFft += count;
+    newSamples += count;
+}
+
+void SpectrumAnalyzerEngine::setSpan (float minHzToUse, float topHzToUse, int numPoints)
+{
+    numPoints = std::max (numPoints, 1);
+    if (minHzToUse == minHz && topHzToUse == topHz && (int) levels.size() == numPoints)
+        return;
+
+    minHz = minHzToUse;
+    topHz = topHzToUse;
+    levels.resize ((size_t) numPoints, floorDb);
+    peaks.resize ((size_t) numPoints, floorDb);
+}
+
+void SpectrumAnalyzerEngine::restart()
+{
+    std::fill (levels.begin(), levels.end(), floorDb);
+    std::fill (peaks.begin(), peaks.end(), floorDb);
+    reset (0);
+    stalled = true;
+    alive = 0.0f;
+    idleTime = 1000.0f;
+}
+
+void SpectrumAnalyzerEngine::reset (int keep)
+{
+    const auto k = juce::jlimit (0, fftSize, keep);
+    for (int i = 0; i < fftSize - k; ++i)
+        ring[(size_t) ((writeIndex + i) % fftSize)] = 0.0f;
+
+    samplesSinceFft = k;
+    std::fill (smoothedPower.begin(), smoothedPower.end(), 0.0f);
+    std::fill (peakPower.begin(), peakPower.end(), 0.0f);
+    std::fill (powerSums.begin(), powerSums.end(), 0.0);
+    hasSpectrum = false;
+}
+
+bool SpectrumAnalyzerEngine::process (float dt,
+                                      float sampleRate,
+                                      const SpectrumAnalyzerBallistics& ballistics)
+{
+    if (levels.empty())
+        return false;
+
+    const auto arrived = std::exchange (newSamples, 0);
+    typicalGap *= std::exp (-dt / gapMemorySeconds);
+
+    if (! trackStall (arrived, dt))
+        return fade (dt);
+
+    alive = 1.0f;
+    const auto sr = std::max (sampleRate, lowestSampleRate);
+
+    if (samplesSinceFft >= hopSamples)
+    {
+        const auto elapsed = (float) samplesSinceFft / sr;
+        samplesSinceFft = 0;
+        transform (elapsed, ballistics.averagingMs);
+    }
+
+    if (! hasSpectrum)
+        return false;
+
+    updatePoints (dt, sr, ballistics);
+    return true;
+}
+
+// False when the stream is (now) considered stopped and the trace should fade.
+bool SpectrumAnalyzerEngine::trackStall (int arrived, float dt)
+{
+    if (arrived > 0)
+    {
+        if (! (stalled && alive <= 0.0f))
+            typicalGap = std::max (typicalGap, std::min (idleTime, longestCountedGap));
+
+        idleTime = 0.0f;
+        if (stalled)
+        {
+            // After a complete fade the history before this batch is stale.
+            if (alive <= 0.0f)
+                reset (arrived);
+            stalled = false;
+        }
+        return true;
+    }
+
+    idleTime += dt;
+    if (stalled)
+        return false;
+
+    if (idleTime > juce::jlimit (shortestStall, longestStall, stallGapFactor * typicalGap))
+    {
+        stalled = true;
+        return false;
+    }
+    return true;
+}
+
+bool SpectrumAnalyzerEngine::fade (float dt)
+{
+    if (alive <= 0.0f)
+        return false;
+
+    alive = std::max (alive - fadePerSecond * dt, 0.0f);
+    const auto drop = fadeFallDbPerSecond * dt;
+
+    for (auto* values : { &levels, &peaks })
+        for (auto& v : *values)
+            v = alive > 0.0f ? std::max (v - drop, floorDb) : floorDb;
+
+    return true;
+}
+
+void SpectrumAnalyzerEngine::transform (float elapsedSeconds, float averagingMs)
+{
+    for (int i = 0; i < fftSize; ++i)
+        fftData[(size_t) i] = { ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i], 0.0f };
+
+    fft.perform (fftData.data(), spectrum.data(), false);
+
+    const auto average =
+        hasSpectrum ? std::exp (-elapsedSeconds * 1000.0f / std::max (averagingMs, 1.0f)) : 0.0f;
+    const auto peakFall = std::pow (10.0f, -0.1f * peakFallDbPerSecond * elapsedSeconds);
+
+    for (size_t k = 0; k < (size_t) numBins; ++k)
+    {
+        const auto magnitude = std::abs (spectrum[k]) * windowGain;
+        const auto power = magnitude * magnitude;
+        smoothedPower[k] = average * smoothedPower[k] + (1.0f - average) * power;
+        peakPower[k] = std::max (peakPower[k] * peakFall, smoothedPower[k]);
+        powerSums[k + 1] = powerSums[k] + (double) smoothedPower[k];
+    }
+
+    hasSpectrum = true;
+}
+
+// Mean power over the bin positions [lo, hi]; narrow bands interpolate at the centre instead.
+double SpectrumAnalyzerEngine::bandPower (double lo, double hi, double centreBin) const noexcept
+{
+    if (hi - lo < narrowestMeanBand)
+    {
+        const auto position = juce::jlimit (0.0, (double) numBins - 2.0, centreBin);
+        const auto j = (size_t) position;
+        const auto frac = position - (double) j;
+        return (double) smoothedPower[j] * (1.0 - frac) + (double) smoothedPower[j + 1] * frac;
+    }
+
+    const auto sumTo = [this] (double position)
+    {
+        // Bin k covers the positions k - 0.5 to k + 0.5.
+        const auto x = juce::jlimit (0.0, (double) numBins, position + 0.5);
+        const auto j = (size_t) std::min (x, (double) numBins - 1.0);
+        return powerSums[j] + (x - (double) j) * (double) smoothedPower[j];
+    };
+
+    return (sumTo (hi) - sumTo (lo)) / (hi - lo);
+}
+
+void SpectrumAnalyzerEngine::updatePoints (float dt,
+                                           float sampleRate,
+                                           const SpectrumAnalyzerBallistics& ballistics)
+{
+    const auto n = levels.size();
+    const auto logSpan = std::log ((double) topHz / (double) minHz);
+    const auto binWidth = (double) sampleRate / (double) fftSize;
+    const auto halfWidth = std::exp2 ((double) ballistics.smoothingOctaves * 0.5);
+    const auto rise = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.riseMs, 0.1f));
+    const auto fall = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.fallMs, 0.1f));
+    const auto pointHz = [&] (double position)
+    { return (double) minHz * std::exp (logSpan * position / (double) n); };
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto centre = pointHz ((double) i + 0.5);
+        const auto lo = std::min (pointHz ((double) i), centre / halfWidth) / binWidth;
+        const auto hi = std::max (pointHz ((double) i + 1.0), centre * halfWidth) / binWidth;
+
+        const auto target = toDb (bandPower (lo, hi, centre / binWidth))
+                            + ballistics.slopeDbPerOctave * (float) std::log2 (centre / 1000.0);
+
+        auto& level = levels[i];
+        level += (target - level) * (target > level ? rise : fall);
+        peaks[i] = std::max (peaks[i] - peakFallDbPerSecond * dt, level);
+    }
+}
+} // namespace plovis

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "plovis/ui/widgets/SpectrumAnalyzerBallistics.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+namespace plovis
+{
+/** The measuring half of a spectrum trace: keeps the newest 4096 samples, transforms them every
+    512 new ones, averages power per bin and turns it into one level in dB per display point on a
+    logarithmic axis, with rise and fall ballistics, a falling peak line and a fade when the
+    sample stream stops. Message thread only; it knows nothing of FIFOs or components.
+
+    Levels are dB of power relative to a full-scale sine, floored at -140 dB. */
+class SpectrumAnalyzerEngine
+{
+public:
+    static constexpr int fftOrder = 12;
+    static constexpr int fftSize = 1 << fftOrder;
+    static constexpr int numBins = fftSize / 2 + 1;
+    static constexpr int hopSamples = 512;
+    static constexpr float floorDb = -140.0f;
+    /** Rates below this are taken as this for the frequency and time computations. */
+    static constexpr float lowestSampleRate = 1000.0f;
+
+    SpectrumAnalyzerEngine();
+
+    /** Appends new samples to the ring (only the newest fftSize of a long batch matter). */
+    void write (const float* samples, int count) noexcept;
+
+    /** Sets the frequency span and number of display points; new points start at the floor,
+        existing ones keep their values. Allocates only when the count changes. */
+    void setSpan (float minHzToUse, float topHzToUse, int numPoints);
+
+    /** Clears the display to the floor and the history, as a trace that was just switched on. */
+    void restart();
+
+    /** One display frame of dt seconds; true when there is something to redraw. */
+    bool process (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
+
+    /** Drops the history except the keep newest samples and forgets the averaged spectrum. */
+    void reset (int keep);
+
+    juce::dsp::FFT fft { fftOrder };
+    std::vector<float> ring;
+    std::vector<float> window;
+    // The complex transform on a zero imaginary part: JUCE's FFTW engine allocates inside its
+    // in-place real-only transform on every call.
+    std::vector<juce::dsp::Complex<float>> fftData;
+    std::vector<juce::dsp::Complex<float>> spectrum;
+    std::vector<float> smoothedPower;
+    std::vector<float> peakPower;
+    // Double: under loud bass a float running sum loses the quiet high bands entirely.
+    std::vector<double> powerSums;
+    std::vector<float> levels;
+    std::vector<float> peaks;
+    float minHz = 20.0f;
+    float topHz = 20000.0f;
+    int writeIndex = 0;
+    int samplesSinceFft = 0;
+    int newSamples = 0;
+    float windowGain = 1.0f;
+    bool hasSpectrum = false;
+    bool stalled = true;
+    float alive = 0.0f;
+    float idleTime = 1000.0f;
+    float typicalGap = 0.0f;
+
+private:
+    bool trackStall (int arrived, float dt);
+    bool fade (float dt);
+    void transform (float elapsedSeconds, float averagingMs);
+    double bandPower (double lo, double hi, double centreBin) const noexcept;
+    void updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
+
+    JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyzerEngine)
+};
+} // namespace plovis

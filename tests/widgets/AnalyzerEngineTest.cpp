@@ -1,0 +1,366 @@
+#include "plovis/ui/widgets/SpectrumAnalyzerEngine.h"
+#include "plovis/ui/widgets/SpectrumAnalyzerTrace.h"
+#include "support/AllocationGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numeric>
+
+namespace
+{
+using plovis::SpectrumAnalyzerBallistics;
+using plovis::SpectrumAnalyzerEngine;
+
+constexpr float sampleRate = 48000.0f;
+constexpr double frameSeconds = 1.0 / 60.0;
+constexpr int samplesPerFrame = 800;
+constexpr double twoPi = 6.283185307179586;
+
+// Display points follow their targets at once, so a test reads the measured spectrum itself.
+SpectrumAnalyzerBallistics instant (float slope = 0.0f, float smoothing = 1.0f / 12.0f)
+{
+    return { 50.0f, 0.0f, 0.0f, slope, smoothing };
+}
+
+// The power a full-scale sine spreads over the bins: the window's equivalent noise bandwidth.
+double windowNoiseBandwidth (const SpectrumAnalyzerEngine& engine)
+{
+    double sum = 0.0, squares = 0.0;
+    for (auto w : engine.window)
+    {
+        sum += w;
+        squares += (double) w * w;
+    }
+    return (double) SpectrumAnalyzerEngine::fftSize * squares / (sum * sum);
+}
+
+struct Stream
+{
+    std::function<float (int)> signal;
+    int position = 0;
+
+    void feed (SpectrumAnalyzerEngine& engine, int count)
+    {
+        std::vector<float> block ((size_t) count);
+        for (auto& x : block)
+            x = signal (position++);
+        engine.write (block.data(), count);
+    }
+};
+
+std::function<float (int)> sine (double hz, double amplitude = 1.0, float rate = sampleRate)
+{
+    return [=] (int n) { return (float) (amplitude * std::sin (twoPi * hz * n / rate)); };
+}
+
+std::function<float (int)> whiteNoise (float rms, int seed)
+{
+    auto random = std::make_shared<juce::Random> (seed);
+    // Uniform on [-a, a] has an rms of a / sqrt 3.
+    return [=] (int) { return rms * std::sqrt (3.0f) * (2.0f * random->nextFloat() - 1.0f); };
+}
+
+void run (SpectrumAnalyzerEngine& engine,
+          Stream& stream,
+          int frames,
+          const SpectrumAnalyzerBallistics& ballistics,
+          float rate = sampleRate,
+          int perFrame = samplesPerFrame)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        stream.feed (engine, perFrame);
+        engine.process ((float) frameSeconds, rate, ballistics);
+    }
+}
+
+double pointCentreHz (const SpectrumAnalyzerEngine& engine, size_t i)
+{
+    const auto n = (double) engine.levels.size();
+    return engine.minHz * std::pow ((double) engine.topHz / engine.minHz, ((double) i + 0.5) / n);
+}
+
+size_t loudestPoint (const SpectrumAnalyzerEngine& engine)
+{
+    return (size_t) std::distance (engine.levels.begin(),
+                                   std::max_element (engine.levels.begin(), engine.levels.end()));
+}
+
+TEST (AnalyzerEngine, AFullScaleSineOnABinReadsZeroDecibelsThereAndInItsBand)
+{
+    constexpr int bin = 427; // 5003.9 Hz at 48 kHz
+    const double hz = bin * (double) sampleRate / SpectrumAnalyzerEngine::fftSize;
+
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 400);
+    Stream stream { sine (hz) };
+    run (engine, stream, 30, instant());
+
+    EXPECT_NEAR (10.0 * std::log10 (engine.smoothedPower[bin]), 0.0, 0.05);
+
+    // The band mean spreads the sine's power over the 1/12-octave band around the point.
+    size_t point = 0;
+    for (size_t i = 0; i < engine.levels.size(); ++i)
+        if (std::abs (pointCentreHz (engine, i) - hz) < std::abs (pointCentreHz (engine, point) - hz))
+            point = i;
+    const auto centre = pointCentreHz (engine, point);
+    EXPECT_NEAR (engine.levels[point], engine.levels[loudestPoint (engine)], 0.1);
+    const auto bandBins = centre * (std::exp2 (1.0 / 24.0) - std::exp2 (-1.0 / 24.0)) / (sampleRate / 4096.0);
+    EXPECT_NEAR (engine.levels[point], 10.0 * std::log10 (windowNoiseBandwidth (engine) / bandBins), 0.3);
+}
+
+TEST (AnalyzerEngine, NarrowBandsAtLowFrequenciesInterpolateBetweenBins)
+{
+    constexpr int bin = 10; // 117.2 Hz: a point there spans far less than 1.5 bins
+    const double hz = bin * (double) sampleRate / SpectrumAnalyzerEngine::fftSize;
+
+    SpectrumAnalyzerEngine engine;
+    // One point centred on the bin, half a bin wide.
+    engine.setSpan ((float) (hz * std::exp2 (-0.02)), (float) (hz * std::exp2 (0.02)), 1);
+    Stream stream { sine (hz) };
+    run (engine, stream, 30, instant (0.0f, 0.0f));
+
+    EXPECT_NEAR (engine.levels[0], 0.0f, 0.05f);
+}
+
+TEST (AnalyzerEngine, WhiteNoiseReadsItsFlatLevelWithTheTiltApplied)
+{
+    constexpr float rms = 0.1f;
+    constexpr float slope = 4.5f;
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 300);
+    Stream stream { whiteNoise (rms, 7) };
+    run (engine, stream, 120, { 110.0f, 0.0f, 0.0f, slope, 1.0f / 8.0f });
+
+    // Per bin: rms^2 times the window's energy, times the squared amplitude correction.
+    const auto flatDb = 10.0 * std::log10 (4.0 * rms * rms * windowNoiseBandwidth (engine) / 4096.0);
+    double sumOfDeviations = 0.0;
+    int counted = 0;
+    for (size_t i = 0; i < engine.levels.size(); ++i)
+    {
+        const auto centre = pointCentreHz (engine, i);
+        if (centre < 1000.0 || centre > 18000.0)
+            continue;
+        const auto deviation = engine.levels[i] - (flatDb + slope * std::log2 (centre / 1000.0));
+        EXPECT_LT (std::abs (deviation), 3.0) << centre << " Hz";
+        sumOfDeviations += deviation;
+        ++counted;
+    }
+    EXPECT_NEAR (sumOfDeviations / counted, 0.0, 0.5);
+}
+
+TEST (AnalyzerEngine, QuietHighBandsUnderAFullScaleBassToneKeepTheirLevel)
+{
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 400);
+    auto bass = sine (60.0);
+    auto noise = whiteNoise (0.001f, 11);
+    Stream stream { [&] (int n) { return bass (n) + noise (n); } };
+    run (engine, stream, 60, instant());
+
+    // The band means summed directly in long double over the same averaged spectrum.
+    const auto binWidth = (double) sampleRate / SpectrumAnalyzerEngine::fftSize;
+    const auto exactMean = [&] (double lo, double hi)
+    {
+        long double sum = 0.0L;
+        for (int k = 0; k < SpectrumAnalyzerEngine::numBins; ++k)
+        {
+            const auto overlap = std::min (hi, k + 0.5) - std::max (lo, k - 0.5);
+            if (overlap > 0.0)
+                sum += (long double) overlap * engine.smoothedPower[(size_t) k];
+        }
+        return (double) (sum / (hi - lo));
+    };
+
+    const auto noiseFloorDb = 10.0 * std::log10 (4.0e-6 * windowNoiseBandwidth (engine) / 4096.0);
+    const auto n = (double) engine.levels.size();
+    int checked = 0;
+    for (size_t i = 0; i < engine.levels.size(); ++i)
+    {
+        const auto centre = pointCentreHz (engine, i);
+        if (centre < 2000.0 || centre > 19000.0)
+            continue;
+        const auto lower = 20.0 * std::pow (1000.0, (double) i / n);
+        const auto upper = 20.0 * std::pow (1000.0, ((double) i + 1.0) / n);
+        const auto lo = std::min (lower, centre * std::exp2 (-1.0 / 24.0)) / binWidth;
+        const auto hi = std::max (upper, centre * std::exp2 (1.0 / 24.0)) / binWidth;
+        EXPECT_NEAR (engine.levels[i], 10.0 * std::log10 (exactMean (lo, hi)), 1.0) << centre << " Hz";
+        EXPECT_NEAR (engine.levels[i], noiseFloorDb, 4.0) << centre << " Hz";
+        ++checked;
+    }
+    EXPECT_GT (checked, 100);
+}
+
+TEST (AnalyzerEngine, TheSlopeTiltsAroundOneKilohertz)
+{
+    // Eight points over four octaves, centred on 500 Hz, 1 kHz and 2 kHz among others.
+    const auto minHz = (float) (1000.0 / std::exp2 (1.25));
+    SpectrumAnalyzerEngine flat, tilted;
+    for (auto* engine : { &flat, &tilted })
+        engine->setSpan (minHz, minHz * 16.0f, 8);
+
+    Stream a { whiteNoise (0.1f, 3) }, b { whiteNoise (0.1f, 3) };
+    run (flat, a, 40, instant (0.0f));
+    run (tilted, b, 40, instant (4.5f));
+
+    EXPECT_NEAR (pointCentreHz (flat, 0), 500.0, 1e-3);
+    EXPECT_NEAR (tilted.levels[0] - flat.levels[0], -4.5f, 1e-3f);
+    EXPECT_NEAR (tilted.levels[2] - flat.levels[2], 0.0f, 1e-3f);
+    EXPECT_NEAR (tilted.levels[4] - flat.levels[4], 4.5f, 1e-3f);
+}
+
+TEST (AnalyzerEngine, RatesBelowOneKilohertzAreTakenAsOneKilohertz)
+{
+    // A tenth of the sample rate: 50 Hz at 500 Hz, read as 100 Hz.
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 500.0f, 200);
+    Stream stream { sine (50.0, 1.0, 500.0f) };
+    run (engine, stream, 30, instant (0.0f, 0.0f), 500.0f, 600);
+
+    EXPECT_NEAR (pointCentreHz (engine, loudestPoint (engine)), 100.0, 2.0);
+}
+
+TEST (AnalyzerEngine, TransformsOnlyAfterFiveHundredTwelveNewSamplesAndOncePerFrame)
+{
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 100);
+    Stream stream { sine (1000.0) };
+
+    stream.feed (engine, 400);
+    EXPECT_FALSE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_FALSE (engine.hasSpectrum);
+
+    stream.feed (engine, 1600); // 2000 in all: one transform, not three
+    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_TRUE (engine.hasSpectrum);
+    EXPECT_EQ (engine.samplesSinceFft, 0);
+
+    // Fewer than 512 new samples: no transform, but the points keep easing.
+    const auto before = engine.smoothedPower;
+    stream.feed (engine, 300);
+    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_EQ (engine.smoothedPower, before);
+    EXPECT_EQ (engine.samplesSinceFft, 300);
+}
+
+TEST (AnalyzerEngine, AStoppedStreamFadesOutAndLaterSamplesStartFromAnEmptyHistory)
+{
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 100);
+    Stream stream { sine (1000.0) };
+    run (engine, stream, 60, SpectrumAnalyzerBallistics {});
+    ASSERT_EQ (engine.alive, 1.0f);
+
+    double silent = 0.0;
+    while (! engine.stalled && silent < 1.0)
+    {
+        engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {});
+        silent += frameSeconds;
+    }
+    EXPECT_GE (silent, 0.12);
+    EXPECT_LE (silent, 0.4 + frameSeconds);
+
+    int fadeFrames = 0;
+    while (engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {}))
+        ++fadeFrames;
+    EXPECT_LE (fadeFrames * frameSeconds, 0.5 + frameSeconds);
+    EXPECT_EQ (engine.alive, 0.0f);
+    EXPECT_TRUE (
+        std::all_of (engine.levels.begin(), engine.levels.end(), [] (float v) { return v == -140.0f; }));
+
+    stream.feed (engine, 300);
+    EXPECT_FALSE (engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {}));
+    EXPECT_FALSE (engine.hasSpectrum);
+    EXPECT_EQ (engine.samplesSinceFft, 300);
+    for (int i = 0; i < 4096 - 300; ++i)
+        ASSERT_EQ (engine.ring[(size_t) ((engine.writeIndex + i) % 4096)], 0.0f)
+            << "only the new batch is kept";
+}
+
+class AnalyzerTraceTest : public ::testing::Test
+{
+protected:
+    AnalyzerTraceTest() { fifo->sampleRate = sampleRate; }
+
+    void push (const std::function<float (int)>& signal, int count)
+    {
+        juce::AudioBuffer<float> block (1, count);
+        for (int i = 0; i < count; ++i)
+            block.setSample (0, i, signal (pushed++));
+        fifo->push (block);
+    }
+
+    int pushed = 0;
+    std::unique_ptr<plovis::AnalyzerFifo> fifo = std::make_unique<plovis::AnalyzerFifo>();
+};
+
+TEST_F (AnalyzerTraceTest, ATraceSwitchesItsFifoOnForItsLifeAndWhileEnabled)
+{
+    fifo->enabled = true;
+    push (sine (1000.0), 4000); // left over from an earlier display
+    {
+        plovis::SpectrumAnalyzerTrace trace (fifo.get());
+        EXPECT_TRUE (fifo->enabled.load());
+        EXPECT_EQ (fifo->fifo.getNumReady(), 0);
+
+        trace.setEnabled (false);
+        EXPECT_FALSE (fifo->enabled.load());
+        trace.setEnabled (true);
+        EXPECT_TRUE (fifo->enabled.load());
+    }
+    EXPECT_FALSE (fifo->enabled.load());
+
+    plovis::SpectrumAnalyzerTrace empty (nullptr);
+    EXPECT_FALSE (empty.process (20.0f, 20000.0f, 10, (float) frameSeconds, instant()));
+}
+
+TEST_F (AnalyzerTraceTest, ATraceShownAgainShowsNoAudioFromBeforeItWasHidden)
+{
+    plovis::SpectrumAnalyzerTrace trace (fifo.get());
+    for (int i = 0; i < 30; ++i)
+    {
+        push (sine (1000.0), samplesPerFrame);
+        trace.process (20.0f, 20000.0f, 200, (float) frameSeconds, instant());
+    }
+
+    push (sine (1000.0), 20000); // pushed but never read before the trace was hidden
+    trace.setEnabled (false);
+    trace.setEnabled (true);
+    EXPECT_TRUE (std::all_of (trace.getEngine().levels.begin(),
+                              trace.getEngine().levels.end(),
+                              [] (float v) { return v == -140.0f; }));
+
+    const auto silence = [] (int) { return 0.0f; };
+    for (int i = 0; i < 5; ++i)
+    {
+        push (silence, samplesPerFrame);
+        trace.process (20.0f, 20000.0f, 200, (float) frameSeconds, instant());
+    }
+    const auto& levels = trace.getEngine().levels;
+    EXPECT_LT (*std::max_element (levels.begin(), levels.end()), -100.0f);
+}
+
+TEST_F (AnalyzerTraceTest, MeasuringAllocatesNothingOnceRunning)
+{
+    plovis::SpectrumAnalyzerTrace trace (fifo.get());
+    for (int i = 0; i < 5; ++i)
+    {
+        push (sine (440.0), samplesPerFrame);
+        trace.process (20.0f, 20000.0f, 400, (float) frameSeconds, SpectrumAnalyzerBallistics {});
+    }
+
+    juce::AudioBuffer<float> block (1, samplesPerFrame);
+    block.clear();
+    plovis::test::AllocationGuard guard;
+    for (int i = 0; i < 60; ++i)
+    {
+        fifo->push (block);
+        trace.process (20.0f, 20000.0f, 400, (float) frameSeconds, SpectrumAnalyzerBallistics {});
+    }
+    guard.disarm();
+    EXPECT_EQ (guard.allocations(), 0u);
+}
+} // namespace
