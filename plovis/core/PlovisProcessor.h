@@ -4,6 +4,7 @@
 #include "plovis/core/AnalyzerFifo.h"
 #include "plovis/core/Declicker.h"
 #include "plovis/core/DryDelay.h"
+#include "plovis/core/EditorSurface.h"
 #include "plovis/core/FactoryPreset.h"
 #include "plovis/core/LevelMatcher.h"
 #include "plovis/core/LevelMeterSource.h"
@@ -87,6 +88,9 @@ public:
         Returns true when the matched bypass is now engaged. One undo step covers the bypass
         change and the Match flags together. */
     bool toggleMatchedBypass();
+
+    /** What an editor may reach on this processor. */
+    EditorSurface getEditorSurface();
 
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
