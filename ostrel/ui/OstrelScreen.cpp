@@ -5,10 +5,7 @@
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/LabelCase.h"
-#if __has_include("plovis/ui/editor/HelpText.h")
-#include "plovis/ui/editor/HelpText.h"
-#define OSTREL_HAS_HELP 1
-#endif
+#include "plovis/ui/widgets/HelpText.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 
@@ -223,9 +220,7 @@ void OstrelScreen::setHoverHandle (int handle)
 void OstrelScreen::showHelp (const juce::String& text)
 {
     helpText = text;
-#ifdef OSTREL_HAS_HELP
     plovis::setHelp (*this, text);
-#endif
 }
 
 void OstrelScreen::updateHelpText()
