@@ -39,7 +39,7 @@ TEST_F (ScreenFixture, HelpCarriesTheLatencyFromTheFirstRefresh)
     EXPECT_EQ (screen->getLatencyText(), "latency 64 ms, FFT 2048");
     EXPECT_EQ (screen->getHelpText(),
                "Suppression from the top. Hover: peaks and reduction  (latency 64 ms, FFT 2048)");
-    EXPECT_EQ (plovis::findHelp (screen.get()), screen->getHelpText()); // what the footer shows
+    EXPECT_EQ (plovis::getHelp (*screen), screen->getHelpText()); // what the footer shows
 
     processor.setRateAndBufferSizeDetails (44100.0, 512);
     processor.prepareToPlay (44100.0, 512);
