@@ -225,25 +225,47 @@ TEST (AnalyzerEngine, RatesBelowOneKilohertzAreTakenAsOneKilohertz)
 
 TEST (AnalyzerEngine, TransformsOnlyAfterFiveHundredTwelveNewSamplesAndOncePerFrame)
 {
+    const SpectrumAnalyzerBallistics medium;
     SpectrumAnalyzerEngine engine;
     engine.setSpan (20.0f, 20000.0f, 100);
     Stream stream { sine (1000.0) };
 
     stream.feed (engine, 400);
-    EXPECT_FALSE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_FALSE (engine.process ((float) frameSeconds, sampleRate, medium));
     EXPECT_FALSE (engine.hasSpectrum);
 
     stream.feed (engine, 1600); // 2000 in all: one transform, not three
-    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, medium));
     EXPECT_TRUE (engine.hasSpectrum);
     EXPECT_EQ (engine.samplesSinceFft, 0);
 
     // Fewer than 512 new samples: no transform, but the points keep easing.
     const auto before = engine.smoothedPower;
+    const auto levelsBefore = engine.levels;
     stream.feed (engine, 300);
-    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, instant()));
+    EXPECT_TRUE (engine.process ((float) frameSeconds, sampleRate, medium));
     EXPECT_EQ (engine.smoothedPower, before);
+    EXPECT_NE (engine.levels, levelsBefore);
     EXPECT_EQ (engine.samplesSinceFft, 300);
+}
+
+TEST (AnalyzerEngine, SettledPointsAskForNoRedrawWhileSilenceFlows)
+{
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 200);
+    Stream tone { sine (1000.0) };
+    run (engine, tone, 30, SpectrumAnalyzerBallistics {});
+
+    Stream silence { [] (int) { return 0.0f; } };
+    int movingFrames = 0;
+    for (int i = 0; i < 60 * 60; ++i)
+    {
+        silence.feed (engine, samplesPerFrame);
+        if (engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {}))
+            movingFrames = i + 1;
+    }
+    EXPECT_EQ (engine.alive, 1.0f) << "samples kept flowing";
+    EXPECT_LT (movingFrames, 60 * 30) << "the points settle, and then nothing is redrawn";
 }
 
 TEST (AnalyzerEngine, AStoppedStreamFadesOutAndLaterSamplesStartFromAnEmptyHistory)

@@ -18,6 +18,8 @@ SpectrumAnalyzer::Settings settings;
 constexpr float defaultSlopeDb = 4.5f;
 constexpr float largestRangeDb = 140.0f;
 constexpr float steepestSlopeDb = 9.0f;
+// The peak line is drawn while the hover fade is above this.
+constexpr float peakLineThreshold = 0.001f;
 // One display point per two pixels of width.
 constexpr int pixelsPerPoint = 2;
 
@@ -240,6 +242,7 @@ void SpectrumAnalyzer::update (double nowSeconds)
 {
     const auto dt = (float) clock.step (nowSeconds);
     bool newData = false;
+    bool peaksMoved = false;
 
     if (! paused && ! settings.frozen.load() && getWidth() >= 1)
     {
@@ -253,6 +256,7 @@ void SpectrumAnalyzer::update (double nowSeconds)
         const auto preMoved = preTrace.process (minHz, topHz, numPoints, dt, ballistics);
         const auto postMoved = postTrace.process (minHz, topHz, numPoints, dt, ballistics);
         newData = preMoved || postMoved;
+        peaksMoved = preTrace.getEngine().peaksMoved || postTrace.getEngine().peaksMoved;
     }
     else
     {
@@ -263,6 +267,8 @@ void SpectrumAnalyzer::update (double nowSeconds)
 
     hoverFade.target = hoverPosition.has_value() ? 1.0f : 0.0f;
     const auto hoverMoved = hoverFade.advance (dt);
+    // The peak line shows only while hovering: its fall is worth a repaint only then.
+    newData = newData || (peaksMoved && hoverFade.current > peakLineThreshold);
 
     if (newData || hoverMoved || hadNewData != newData)
         requestRepaint();
@@ -391,7 +397,7 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     if (postShown && postTrace.getEngine().alive > 0.0f)
         paintTrace (g, postTrace, area);
 
-    if (hoverFade.current > 0.001f && (isPreShown() || postShown))
+    if (hoverFade.current > peakLineThreshold && (isPreShown() || postShown))
     {
         const auto& engine = (postShown ? postTrace : preTrace).getEngine();
         if (engine.alive > 0.0f)

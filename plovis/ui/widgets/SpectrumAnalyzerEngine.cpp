@@ -23,6 +23,9 @@ constexpr float gapMemorySeconds = 3.0f;
 // Bands narrower than this many bins are read by interpolation instead of by their mean.
 constexpr double narrowestMeanBand = 1.5;
 constexpr double smallestPower = 1.0e-14;
+// A point this close to its target lands on it, so a steady spectrum stops asking for repaints
+// instead of creeping by rounding steps.
+constexpr float settledDb = 1.0e-3f;
 
 float toDb (double power) noexcept
 {
@@ -104,12 +107,16 @@ bool SpectrumAnalyzerEngine::process (float dt,
     if (levels.empty())
         return false;
 
+    // The averaged powers decay towards 0 through the denormal range in silence.
+    const juce::ScopedNoDenormals noDenormals;
+    peaksMoved = false;
     const auto arrived = std::exchange (newSamples, 0);
     typicalGap *= std::exp (-dt / gapMemorySeconds);
 
     if (! trackStall (arrived, dt))
         return fade (dt);
 
+    const auto wokeUp = alive != 1.0f;
     alive = 1.0f;
     const auto sr = std::max (sampleRate, lowestSampleRate);
 
@@ -123,8 +130,9 @@ bool SpectrumAnalyzerEngine::process (float dt,
     if (! hasSpectrum)
         return false;
 
-    updatePoints (dt, sr, ballistics);
-    return true;
+    // Settled points (digital silence, a steady tone) ask for no repaint; the peak line, drawn only
+    // on demand, reports its own movement.
+    return updatePoints (dt, sr, ballistics) || wokeUp;
 }
 
 // False when the stream is (now) considered stopped and the trace should fade.
@@ -218,10 +226,11 @@ double SpectrumAnalyzerEngine::bandPower (double lo, double hi, double centreBin
     return (sumTo (hi) - sumTo (lo)) / (hi - lo);
 }
 
-void SpectrumAnalyzerEngine::updatePoints (float dt,
+bool SpectrumAnalyzerEngine::updatePoints (float dt,
                                            float sampleRate,
                                            const SpectrumAnalyzerBallistics& ballistics)
 {
+    bool moved = false;
     const auto n = levels.size();
     const auto logSpan = std::log ((double) topHz / (double) minHz);
     const auto binWidth = (double) sampleRate / (double) fftSize;
@@ -241,8 +250,15 @@ void SpectrumAnalyzerEngine::updatePoints (float dt,
                             + ballistics.slopeDbPerOctave * (float) std::log2 (centre / 1000.0);
 
         auto& level = levels[i];
+        const auto before = level;
+        const auto peakBefore = peaks[i];
         level += (target - level) * (target > level ? rise : fall);
+        if (std::abs (target - level) < settledDb)
+            level = target;
         peaks[i] = std::max (peaks[i] - peakFallDbPerSecond * dt, level);
+        moved = moved || level != before;
+        peaksMoved = peaksMoved || peaks[i] != peakBefore;
     }
+    return moved;
 }
 } // namespace plovis

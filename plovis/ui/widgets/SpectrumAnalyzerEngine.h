@@ -37,7 +37,8 @@ public:
     /** Clears the display to the floor and the history, as a trace that was just switched on. */
     void restart();
 
-    /** One display frame of dt seconds; true when there is something to redraw. */
+    /** One display frame of dt seconds; true when there is something to redraw: a level or the
+        fade moved. Whether the peak line moved is left in peaksMoved. */
     bool process (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
 
     /** Drops the history except the keep newest samples and forgets the averaged spectrum. */
@@ -67,13 +68,15 @@ public:
     float alive = 0.0f;
     float idleTime = 1000.0f;
     float typicalGap = 0.0f;
+    /** The last frame moved the peak-hold line. */
+    bool peaksMoved = false;
 
 private:
     bool trackStall (int arrived, float dt);
     bool fade (float dt);
     void transform (float elapsedSeconds, float averagingMs);
     double bandPower (double lo, double hi, double centreBin) const noexcept;
-    void updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
+    bool updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyzerEngine)
 };
