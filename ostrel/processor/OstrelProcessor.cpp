@@ -1,7 +1,9 @@
 #include "ostrel/processor/OstrelProcessor.h"
 
 #include "ostrel/processor/ParamIDs.h"
+#include "ostrel/ui/OstrelEditor.h"
 #include "plovis/core/ParameterFactories.h"
+#include "plovis/ui/SkinOverride.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +76,8 @@ double OstrelProcessor::getTailLengthSeconds() const { return tailSeconds.load (
 
 juce::AudioProcessorEditor* OstrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    plovis::getSkinOverride() = { plovis::Skin::sarik, true };
+    return new OstrelEditor (*this);
 }
 
 //==============================================================================

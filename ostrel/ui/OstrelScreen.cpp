@@ -5,9 +5,9 @@
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/LabelCase.h"
-#include "plovis/ui/widgets/HelpText.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
+#include "plovis/ui/widgets/HelpText.h"
 
 #include <cmath>
 

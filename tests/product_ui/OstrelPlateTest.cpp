@@ -1,6 +1,7 @@
 #include "ostrel/ui/OstrelPlate.h"
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/UiTestSupport.h"
@@ -16,6 +17,8 @@ struct PlateFixture : testing::Test
     PlateFixture()
     {
         plovis::getSkinOverride() = { plovis::Skin::sarik, true };
+        plovis::Accent accent;
+        plovis::applySkin (plovis::Skin::sarik, accent);
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
         plate.setBounds (0, 0, 820, 476);

@@ -1,6 +1,7 @@
 #include "OstrelScreenFixture.h"
 
 #include "ostrel/processor/ParamIDs.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/SkinOverride.h"
 #include "uisupport/UiTestSupport.h"
 
@@ -12,7 +13,10 @@ struct DrawingFixture : ScreenFixture
 {
     DrawingFixture()
     {
+        // The product forces the Sarik skin: its palette and label faces are what the screen is drawn in.
         plovis::getSkinOverride() = { plovis::Skin::sarik, true };
+        plovis::Accent accent;
+        plovis::applySkin (plovis::Skin::sarik, accent);
         plovis::SpectrumAnalyzer::setRangeSetting (0.0f);
     }
     ~DrawingFixture() override { plovis::SpectrumAnalyzer::setRangeSetting (0.0f); }
