@@ -1,8 +1,10 @@
 #include "ostrel/processor/OstrelProcessor.h"
 
 #include "ostrel/processor/ParamIDs.h"
+#include "ostrel/ui/OstrelEditor.h"
 #include "plovis/core/ParameterFactories.h"
 #include "plovis/core/UsableValues.h"
+#include "plovis/ui/SkinOverride.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +77,8 @@ double OstrelProcessor::getTailLengthSeconds() const { return tailSeconds.load (
 
 juce::AudioProcessorEditor* OstrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    plovis::getSkinOverride() = { plovis::Skin::sarik, true };
+    return new OstrelEditor (*this);
 }
 
 //==============================================================================

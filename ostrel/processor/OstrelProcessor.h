@@ -37,6 +37,27 @@ public:
         the largest int instead of wrapping. */
     static int addSilentSamples (int silentSamples, int numSamples);
 
+    // What the editor shows of the engine. Each is one word written by the audio thread and read
+    // whole on the message thread, so the editor needs no lock and never reaches into the engine.
+
+    /** The reduction of a display band in dB (positive = reduction), already scaled by the mix;
+        0 outside the band range. */
+    float getDisplayReductionDb (int band) const noexcept
+    {
+        return juce::isPositiveAndBelow (band, SpectralReducer::numDisplayBands)
+                   ? reducer.displayReductionDb[(size_t) band].load (std::memory_order_relaxed)
+                   : 0.0f;
+    }
+
+    /** The engine's FFT size, 0 until prepared. */
+    int getFftSize() const noexcept { return reducer.fftSize.load (std::memory_order_relaxed); }
+
+    /** Half the engine's FFT size, 0 until prepared. */
+    int getHalfFftSize() const noexcept { return reducer.halfFftSize.load (std::memory_order_relaxed); }
+
+    /** The side-chain key warning is due. */
+    bool isKeySilent() const noexcept { return keySilent.load (std::memory_order_relaxed); }
+
 protected:
     void prepareDsp (double sampleRate, int maximumBlockSize) override;
     void processDsp (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain) override;

@@ -1,0 +1,669 @@
+#include "ostrel/ui/OstrelScreen.h"
+
+#include "ostrel/processor/OstrelProcessor.h"
+#include "ostrel/processor/ParamIDs.h"
+#include "plovis/ui/DrawingHelpers.h"
+#include "plovis/ui/Fonts.h"
+#include "plovis/ui/LabelCase.h"
+#include "plovis/ui/sarik/SarikColours.h"
+#include "plovis/ui/sarik/SarikPainters.h"
+#include "plovis/ui/widgets/HelpText.h"
+
+#include <cmath>
+
+namespace ostrel
+{
+namespace
+{
+constexpr float minRenderScale = 2.0f, maxRenderScale = 4.0f;
+constexpr float peakLabelFloorDb = 0.5f;
+constexpr float readoutFloorDb = 0.05f;
+constexpr float labelHeight = 13.0f;
+constexpr int labelWeight = 3;
+constexpr size_t labelWidthCacheLimit = 256;
+const juce::Colour curveFill { 0xfff0f0f4 };
+
+const juce::String lowHelp =
+    "Low: the work fades in from 1/4 octave below to 1/4 above. Drag the bead or the rule, "
+    "Shift = fine, double-click = default";
+const juce::String highHelp =
+    "High: the work fades out from 1/4 octave below to 1/4 above. Drag the bead or the "
+    "rule, Shift = fine, double-click = default";
+const juce::String idleHelp = "Suppression from the top. Hover: peaks and reduction";
+const juce::String keyWarning = "NO KEY SIGNAL ON INPUTS 3/4";
+const juce::String title = "SUPPRESSION";
+
+struct FrequencyLabel
+{
+    float hz;
+    const char* text;
+};
+
+constexpr FrequencyLabel frequencyLabels[] = { { 20.0f, "20" },    { 50.0f, "50" },   { 100.0f, "100" },
+                                               { 200.0f, "200" },  { 500.0f, "500" }, { 1000.0f, "1k" },
+                                               { 2000.0f, "2k" },  { 5000.0f, "5k" }, { 10000.0f, "10k" },
+                                               { 20000.0f, "20k" } };
+constexpr float frequencyLines[] = { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
+constexpr float reductionMarks[] = { 3.0f, 6.0f, 9.0f, 12.0f };
+
+juce::Image clearedImage (float w, float h, float s)
+{
+    return { juce::Image::ARGB,
+             juce::jmax (1, juce::roundToInt (w * s)),
+             juce::jmax (1, juce::roundToInt (h * s)),
+             true };
+}
+
+juce::String keyOf (std::initializer_list<juce::String> parts)
+{
+    juce::StringArray joined;
+    for (const auto& part : parts)
+        joined.add (part);
+    return joined.joinIntoString ("|");
+}
+
+juce::String keyOf (juce::Rectangle<float> r) { return r.toString(); }
+} // namespace
+
+OstrelScreen::OstrelScreen (OstrelProcessor& p)
+    : processor (p)
+    , mixParam (p.apvts.getParameter (ParamIDs::mix))
+    , bandEdges (*p.apvts.getParameter (ParamIDs::low),
+                 *p.apvts.getParameter (ParamIDs::high),
+                 &p.undoManager,
+                 [this] { repaintHandles(); })
+    , analyzer (&p.inputAnalyzerFifo, &p.outputAnalyzerFifo)
+    , vblank (*this, [this] (double t) { updateCurve (t); })
+{
+    setOpaque (true);
+
+    analyzer.setGridVisible (false);
+    analyzer.setTraceOpacity (0.85f);
+    analyzer.setDisplayRange (20.0f, 20000.0f, -69.4f, 11.7f);
+    analyzer.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (analyzer);
+
+    bandEdges.sendInitialUpdate();
+    updateHelpText();
+}
+
+OstrelScreen::~OstrelScreen() = default;
+
+void OstrelScreen::setGraphBounds (juce::Rectangle<float> bounds)
+{
+    graphBounds = bounds;
+    analyzer.setBounds (bounds.toNearestInt());
+    repaint();
+}
+
+ScreenGeometry OstrelScreen::getGeometry() const
+{
+    ScreenGeometry g;
+    g.graph = graphBounds;
+    g.minHz = analyzer.getMinHz();
+    g.maxHz = analyzer.getMaxHz();
+    g.bottomDb = analyzer.getBottomDb();
+    g.topDb = analyzer.getTopDb();
+    g.rangeDb = plovis::SpectrumAnalyzer::getRangeSetting();
+    g.lowHz = bandEdges.getLowHz();
+    g.highHz = bandEdges.getHighHz();
+    return g;
+}
+
+float OstrelScreen::getLabelWidth (const juce::String& text)
+{
+    if (const auto found = labelWidths.find (text); found != labelWidths.end())
+        return found->second;
+
+    if (labelWidths.size() > labelWidthCacheLimit)
+        labelWidths.clear();
+
+    const auto width =
+        juce::jmax (std::ceil (plovis::skinFont (labelHeight, labelWeight).getStringWidthFloat (text)),
+                    std::ceil (plovis::skinTextFont (labelHeight, labelWeight).getStringWidthFloat (text)))
+        + 2.0f;
+    labelWidths[text] = width;
+    return width;
+}
+
+//==============================================================================
+bool OstrelScreen::isBypassed() const
+{
+    const auto* bypass = processor.getBypassParameter();
+    return bypass != nullptr && bypass->getValue() > 0.5f;
+}
+
+float OstrelScreen::mixFraction() const
+{
+    return mixParam != nullptr ? mixParam->convertFrom0to1 (mixParam->getValue()) * 0.01f : 1.0f;
+}
+
+void OstrelScreen::updateCurve (double nowSeconds)
+{
+    const auto dt = frameClock.step (nowSeconds);
+
+    ReductionCurve::Bands engine;
+    for (int i = 0; i < ReductionCurve::numBands; ++i)
+        engine[(size_t) i] = processor.getDisplayReductionDb (i);
+
+    auto changed = curve.advance (engine, mixFraction(), isBypassed(), dt);
+    changed = followPeak (dt) || changed;
+
+    ++frameCount;
+    if (changed && frameCount - lastPaintFrame > 3)
+    {
+        ++curveRepaintRequests;
+        repaint (getCurveBand());
+    }
+
+    followLatency (dt);
+}
+
+bool OstrelScreen::followPeak (double dt)
+{
+    const auto best = curve.getStrongestBand();
+    if (! peakHold.push (-curve[best], dt, best))
+        return false;
+
+    const auto peak = -peakHold.value;
+    juce::String text;
+
+    if (peak >= peakLabelFloorDb)
+    {
+        peakHz = ReductionCurve::bandCentreHz (peakHold.band);
+        peakDb = peak;
+        text = plovis::withTypographicMinus (juce::String (-peak, 1)) + " dB  " + frequencyText (peakHz);
+    }
+
+    if (text == peakLabel)
+        return false;
+
+    peakLabel = text;
+    return true;
+}
+
+void OstrelScreen::followLatency (double dt)
+{
+    latencyClock += dt;
+    if (latencyClock < latencyRefreshSeconds)
+        return;
+
+    latencyClock = 0.0;
+    const auto sampleRate = processor.getSampleRate();
+    const auto n = processor.getFftSize();
+    juce::String text;
+
+    if (sampleRate > 0.0 && n > 0)
+        text = "latency " + juce::String (juce::roundToInt ((n - 1 + n / 2) * 1000.0 / sampleRate))
+               + " ms, FFT " + juce::String (n);
+
+    if (text != latencyText)
+    {
+        latencyText = text;
+        updateHelpText();
+    }
+}
+
+//==============================================================================
+void OstrelScreen::repaintHandles() { repaint (getGeometry().getHandleArea()); }
+
+void OstrelScreen::setHoverHandle (int handle)
+{
+    if (handle == hoverHandle)
+        return;
+
+    hoverHandle = handle;
+    updateHelpText();
+    repaintHandles();
+}
+
+void OstrelScreen::showHelp (const juce::String& text)
+{
+    helpText = text;
+    plovis::setHelp (*this, text);
+}
+
+void OstrelScreen::updateHelpText()
+{
+    const auto handle = bandEdges.getDragHandle() != 0 ? bandEdges.getDragHandle() : hoverHandle;
+
+    if (handle == 1)
+        showHelp (lowHelp);
+    else if (handle == 2)
+        showHelp (highHelp);
+    else
+        showHelp (latencyText.isEmpty() ? idleHelp : idleHelp + "  (" + latencyText + ")");
+}
+
+void OstrelScreen::mouseMove (const juce::MouseEvent& e)
+{
+    const auto handle = findHandleAt (e.position);
+    setHoverHandle (handle);
+    setMouseCursor (handle != 0 ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor);
+
+    const bool readout = handle == 0 && graphBounds.contains (e.position);
+    if (readout != hoverInGraph || (readout && e.position.x != hoverX))
+    {
+        hoverInGraph = readout;
+        if (readout)
+            hoverX = e.position.x;
+        repaint (getCurveBand());
+    }
+
+    analyzer.setHover (readout ? std::optional<float> (e.position.x - graphBounds.getX()) : std::nullopt);
+}
+
+void OstrelScreen::mouseExit (const juce::MouseEvent&)
+{
+    setHoverHandle (0);
+    analyzer.setHover (std::nullopt);
+    hoverInGraph = false;
+    repaint (getCurveBand());
+}
+
+void OstrelScreen::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.mods.isRightButtonDown())
+        return;
+
+    const auto handle = findHandleAt (e.position);
+    if (handle == 0)
+        return;
+
+    analyzer.setHover (std::nullopt);
+    hoverInGraph = false;
+    bandEdges.beginDrag (handle, e.position.x, getGeometry());
+    updateHelpText();
+}
+
+void OstrelScreen::mouseDrag (const juce::MouseEvent& e)
+{
+    bandEdges.dragTo (e.position.x, e.mods.isShiftDown(), getGeometry());
+}
+
+void OstrelScreen::mouseUp (const juce::MouseEvent&)
+{
+    if (bandEdges.getDragHandle() == 0)
+        return;
+
+    bandEdges.endDrag();
+    updateHelpText();
+}
+
+void OstrelScreen::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    const auto handle = findHandleAt (e.position);
+    if (handle == 0)
+        return;
+
+    // The second press of a double-click has opened a drag gesture; close it first, so the reset
+    // reaches the host as a gesture of its own rather than one nested inside another.
+    bandEdges.endDrag();
+    bandEdges.resetToDefault (handle);
+    updateHelpText();
+}
+
+//==============================================================================
+float OstrelScreen::renderScale (juce::Graphics& g)
+{
+    return plovis::getRenderScale (g, *this, minRenderScale, maxRenderScale);
+}
+
+void OstrelScreen::drawLayer (juce::Graphics& g,
+                              const juce::Image& image,
+                              juce::Point<float> topLeft,
+                              float s) const
+{
+    if (image.isValid())
+        plovis::drawImageSnapped (g, *this, image, topLeft, s);
+}
+
+void OstrelScreen::renderGridLayer (float s)
+{
+    ++layerRenders.grid;
+    const auto geometry = getGeometry();
+    const auto gx = geometry.graph.getX(), gy = geometry.graph.getY();
+    const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
+
+    gridLayer = juce::Image (juce::Image::RGB,
+                             juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
+                             juce::jmax (1, juce::roundToInt ((float) getHeight() * s)),
+                             false);
+    juce::Graphics g (gridLayer);
+    g.addTransform (juce::AffineTransform::scale (s));
+    plovis::sarik::drawScreenBackground (g, getLocalBounds().toFloat());
+
+    for (const auto hz : frequencyLines)
+    {
+        const auto x = (float) juce::roundToInt (geometry.frequencyToX (hz)) + 0.5f;
+        plovis::sarik::drawDottedLine (g, { x, gy + 10.0f, x, gy + gh - 26.0f }, 0.11f);
+    }
+
+    for (const auto& label : frequencyLabels)
+    {
+        const auto cx = juce::jlimit (
+            gx + 12.0f, juce::jmax (gx + 12.0f, gx + gw - 14.0f), geometry.frequencyToX (label.hz));
+        plovis::sarik::drawLabel (g,
+                                  label.text,
+                                  { cx - 30.0f, gy + gh - 17.0f, 60.0f, 16.0f },
+                                  0.55f,
+                                  14.0f,
+                                  juce::Justification::centred,
+                                  2);
+    }
+}
+
+void OstrelScreen::renderScaleLayers (float s)
+{
+    ++layerRenders.scales;
+    const auto geometry = getGeometry();
+    const auto gy = geometry.graph.getY();
+    const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
+
+    dbLabelLayer = clearedImage (40.0f, gh, s);
+    {
+        juce::Graphics g (dbLabelLayer);
+        g.addTransform (juce::AffineTransform::scale (s));
+        for (const auto& line : geometry.getDbGridLines())
+            plovis::sarik::drawLabel (g,
+                                      plovis::withTypographicMinus (juce::String (line.db)),
+                                      { 0.0f, line.y - gy - 8.0f, 40.0f, 16.0f },
+                                      0.55f,
+                                      14.0f,
+                                      juce::Justification::centredLeft,
+                                      2);
+    }
+
+    hairlineLayer = clearedImage (gw, 2.0f, s);
+    {
+        juce::Graphics g (hairlineLayer);
+        g.addTransform (juce::AffineTransform::scale (s));
+        plovis::sarik::drawDottedLine (g, { 0.0f, 0.5f, gw, 0.5f }, 0.08f);
+    }
+
+    reductionScaleLayer =
+        clearedImage (52.0f, ScreenGeometry::curveTop + ScreenGeometry::curveDepth + 10.0f, s);
+    {
+        juce::Graphics g (reductionScaleLayer);
+        g.addTransform (juce::AffineTransform::scale (s).translated (40.0f * s, -gy * s));
+        for (const auto v : reductionMarks)
+        {
+            const auto y = geometry.reductionToY (v);
+            g.setColour (plovis::sarik::white.withAlpha (0.45f));
+            g.fillRect (juce::Rectangle<float> (4.0f, (float) juce::roundToInt (y), 6.0f, 1.0f));
+            plovis::sarik::drawLabel (g,
+                                      plovis::withTypographicMinus ("-" + juce::String ((int) v)),
+                                      { -40.0f, y - 7.5f, 40.0f, 16.0f },
+                                      0.45f,
+                                      12.0f,
+                                      juce::Justification::centredRight,
+                                      2);
+        }
+    }
+}
+
+void OstrelScreen::paint (juce::Graphics& g)
+{
+    const auto s = renderScale (g);
+    const auto geometry = getGeometry();
+    const auto& graph = geometry.graph;
+
+    const auto newGridKey =
+        keyOf ({ juce::String (getWidth()), juce::String (getHeight()), juce::String (s, 2), keyOf (graph) });
+    if (newGridKey != gridKey)
+    {
+        renderGridLayer (s);
+        gridKey = newGridKey;
+    }
+
+    const auto newScaleKey = newGridKey + "|" + juce::String (geometry.rangeDb, 1);
+    if (newScaleKey != scaleKey)
+    {
+        renderScaleLayers (s);
+        scaleKey = newScaleKey;
+    }
+
+    drawLayer (g, gridLayer, {}, s);
+
+    // Only a paint that redraws the curve counts for the curve's repaint throttle: a knob or the
+    // strip repainting a corner of the screen must not hold the curve still.
+    if (g.getClipBounds().intersects (geometry.getCurveBand()))
+        lastPaintFrame = frameCount;
+
+    const auto dbX = (float) juce::roundToInt (geometry.getDbScaleX());
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (
+            juce::Rectangle<float> (
+                dbX + 32.0f, graph.getY(), graph.getRight() - 14.0f - dbX - 32.0f, graph.getHeight())
+                .getSmallestIntegerContainer());
+        for (const auto& line : geometry.getDbGridLines())
+            drawLayer (g, hairlineLayer, { graph.getX(), (float) juce::roundToInt (line.y) }, s);
+    }
+
+    drawLayer (g, dbLabelLayer, { dbX, graph.getY() }, s);
+    drawLayer (g,
+               reductionScaleLayer,
+               { (float) juce::roundToInt (geometry.getReductionScaleX()) - 40.0f, graph.getY() },
+               s);
+
+    const auto lo = geometry.frequencyToX (juce::jmin (geometry.lowHz, geometry.highHz));
+    const auto hi = geometry.frequencyToX (juce::jmax (geometry.lowHz, geometry.highHz));
+    const auto dimHeight = graph.getHeight() - 22.0f;
+    g.setColour (juce::Colours::black.withAlpha (0.42f));
+    if (lo > graph.getX())
+        g.fillRect (juce::Rectangle<float> (graph.getX(), graph.getY(), lo - graph.getX(), dimHeight));
+    if (hi < graph.getRight())
+        g.fillRect (juce::Rectangle<float> (hi, graph.getY(), graph.getRight() - hi, dimHeight));
+}
+
+void OstrelScreen::paintOverChildren (juce::Graphics& g)
+{
+    const auto s = renderScale (g);
+    const auto geometry = getGeometry();
+    const auto band = geometry.getCurveBand();
+    const auto clip = g.getClipBounds();
+
+    if (! clip.isEmpty() && ! band.isEmpty() && clip.intersects (band))
+    {
+        paintCurve (g, geometry);
+        paintPeakLabel (g, geometry, s);
+        paintKeyWarning (g, geometry);
+        paintHoverReadout (g, geometry);
+    }
+
+    paintHandles (g, geometry, s);
+}
+
+void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry)
+{
+    const auto& graph = geometry.graph;
+    const auto zeroY = graph.getY() + ScreenGeometry::curveTop;
+    const auto yAt = [&] (float x)
+    { return geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x))); };
+    const auto isFlat = [&] (float y) { return y - zeroY < 0.05f; };
+
+    juce::Path path;
+    juce::Point<float> previous (graph.getX(), yAt (graph.getX()));
+    path.startNewSubPath (previous);
+    auto previousFlat = isFlat (previous.y);
+
+    // Runs of zero reduction become single straight segments.
+    for (auto x = graph.getX() + 1.0f; x < graph.getRight() + 1.0f; x += 1.0f)
+    {
+        const juce::Point<float> point (juce::jmin (x, graph.getRight()),
+                                        yAt (juce::jmin (x, graph.getRight())));
+        const auto flat = isFlat (point.y);
+
+        if (! flat && previousFlat && previous.x > path.getCurrentPosition().x)
+            path.lineTo (previous);
+        if (! (flat && previousFlat))
+            path.lineTo (point);
+
+        previous = point;
+        previousFlat = flat;
+    }
+
+    if (previous.x > path.getCurrentPosition().x)
+        path.lineTo (previous);
+
+    auto fill = path;
+    fill.lineTo (graph.getRight(), zeroY);
+    fill.lineTo (graph.getX(), zeroY);
+    fill.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (curveFill.withAlpha (0.22f),
+                                             0.0f,
+                                             zeroY,
+                                             curveFill.withAlpha (0.05f),
+                                             0.0f,
+                                             graph.getY() + 90.0f,
+                                             false));
+    g.fillPath (fill);
+
+    const juce::PathStrokeType glow (3.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType line (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    g.setColour (plovis::sarik::brightWhite.withAlpha (0.16f));
+    g.strokePath (path, glow);
+    g.setColour (plovis::sarik::brightWhite);
+    g.strokePath (path, line);
+}
+
+void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s)
+{
+    if (peakLabel.isEmpty())
+        return;
+
+    const auto width = getLabelWidth (peakLabel) + 4.0f;
+    const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
+    const auto key = keyOf ({ peakLabel, juce::String (s, 2) });
+
+    if (key != peakLayer.key)
+    {
+        ++layerRenders.peak;
+        const auto w = std::ceil (width);
+        peakLayer.image = clearedImage (w, ScreenGeometry::peakLabelHeight, s);
+        juce::Graphics lg (peakLayer.image);
+        lg.addTransform (juce::AffineTransform::scale (s));
+        plovis::sarik::drawLabel (lg,
+                                  peakLabel,
+                                  { 0.0f, 0.0f, w, ScreenGeometry::peakLabelHeight },
+                                  0.75f,
+                                  labelHeight,
+                                  juce::Justification::centredLeft,
+                                  labelWeight);
+        peakLayer.key = key;
+    }
+
+    drawLayer (g,
+               peakLayer.image,
+               { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) },
+               s);
+}
+
+void OstrelScreen::paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry)
+{
+    if (! processor.isKeySilent())
+        return;
+
+    const auto& graph = geometry.graph;
+    plovis::sarik::drawLabel (g,
+                              keyWarning,
+                              graph.withHeight (juce::jmax (0.0f, graph.getHeight() * 0.5f)),
+                              0.75f,
+                              labelHeight,
+                              juce::Justification::centred,
+                              labelWeight);
+}
+
+void OstrelScreen::paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry)
+{
+    if (! hoverInGraph)
+        return;
+
+    const auto r = curve.getReductionAt (geometry.xToFrequency (hoverX));
+    if (r < readoutFloorDb)
+        return;
+
+    const auto box = geometry.getReadoutBounds (hoverX, r);
+    g.setColour (juce::Colours::black.withAlpha (0.8f));
+    g.fillRoundedRectangle (box, 4.0f);
+    plovis::sarik::drawLabel (g,
+                              plovis::withTypographicMinus (juce::String (-r, 1)) + " dB",
+                              box,
+                              0.9f,
+                              12.0f,
+                              juce::Justification::centred,
+                              labelWeight);
+}
+
+void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s)
+{
+    const auto& graph = geometry.graph;
+    const juce::String texts[] = { "LOW " + frequencyText (geometry.lowHz),
+                                   "HIGH " + frequencyText (geometry.highHz) };
+    const float widths[] = { getLabelWidth (texts[0]), getLabelWidth (texts[1]) };
+    const bool roomy = geometry.getRuleX (2) - geometry.getRuleX (1) > widths[0] + widths[1] + 40.0f;
+    const auto beadY = geometry.getBeadY();
+    const auto beadRow = (float) juce::roundToInt (beadY);
+    const auto beadOffset = beadY - beadRow;
+
+    for (int handle = 1; handle <= 2; ++handle)
+    {
+        const auto index = (size_t) handle - 1;
+        const bool active = hoverHandle == handle || bandEdges.getDragHandle() == handle;
+        const auto ruleX = geometry.getRuleX (handle);
+
+        const auto half = active ? 1.0f : 0.7f;
+        g.setColour (plovis::sarik::brightWhite.withAlpha (active ? 1.0f : 0.8f));
+        g.fillRect (juce::Rectangle<float> (
+            ruleX - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
+
+        const bool placeRight = (handle == 1) == roomy;
+        const juce::Point<float> origin (ruleX, beadRow);
+        const auto label = geometry.getHandleLabelBounds (handle, widths[index], placeRight) - origin;
+        const auto titleBox =
+            handle == 1 ? juce::Rectangle<float> (
+                              ruleX + 10.0f, graph.getY() - 7.0f, getLabelWidth (title) + 4.0f, 14.0f)
+                              - origin
+                        : juce::Rectangle<float>();
+
+        auto box = juce::Rectangle<float> (-8.0f, beadOffset - 8.0f, 16.0f, 16.0f);
+        if (label.getWidth() > 0.0f && label.getHeight() > 0.0f)
+            box = box.getUnion (label);
+        if (titleBox.getWidth() > 0.0f)
+            box = box.getUnion (titleBox);
+        const auto area = box.expanded (4.0f).getSmallestIntegerContainer().toFloat();
+
+        auto& layer = handleLayers[index];
+        const auto key = keyOf ({ texts[index],
+                                  active ? "1" : "0",
+                                  keyOf (area),
+                                  juce::String (beadOffset, 3),
+                                  keyOf (label),
+                                  keyOf (titleBox),
+                                  juce::String (s, 2) });
+        if (key != layer.key)
+        {
+            ++layerRenders.handles;
+            layer.image = clearedImage (area.getWidth(), area.getHeight(), s);
+            juce::Graphics lg (layer.image);
+            lg.addTransform (juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (s));
+            plovis::sarik::drawBead (lg, { 0.0f, beadOffset }, 7.0f, active, {}, 0.0f);
+            plovis::sarik::drawLabel (lg,
+                                      texts[index],
+                                      label,
+                                      active ? 0.95f : 0.65f,
+                                      labelHeight,
+                                      placeRight ? juce::Justification::centredLeft
+                                                 : juce::Justification::centredRight,
+                                      labelWeight);
+            if (handle == 1)
+                plovis::sarik::drawLabel (
+                    lg, title, titleBox, 0.6f, labelHeight, juce::Justification::centredLeft, labelWeight);
+            layer.key = key;
+        }
+
+        drawLayer (g, layer.image, area.getPosition() + origin, s);
+    }
+}
+} // namespace ostrel

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "ostrel/ui/BandEdges.h"
+#include "ostrel/ui/PeakHold.h"
+#include "ostrel/ui/ReductionCurve.h"
+#include "ostrel/ui/ScreenGeometry.h"
+#include "plovis/ui/widgets/FrameClock.h"
+#include "plovis/ui/widgets/RefreshAttachment.h"
+#include "plovis/ui/widgets/SpectrumAnalyzer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace ostrel
+{
+class OstrelProcessor;
+
+/** The reduction screen: the spectrum of the input and output with the engine's live reduction
+    curve hanging from the top, a label on the strongest reduction of the last 1.5 s, and the band
+    edges Low and High as rules with beads to drag. Everything static is rendered once into images
+    at the render scale; the curve band alone is repainted while the curve moves. */
+class OstrelScreen : public juce::Component
+{
+public:
+    using PeakHold = ostrel::PeakHold;
+
+    /** An image rendered for one description of what it shows. */
+    struct CachedLayer
+    {
+        juce::Image image;
+        juce::String key;
+    };
+
+    /** How often each cached layer was rendered, so tests can see that unchanged paints only blit. */
+    struct LayerRenders
+    {
+        int grid = 0, scales = 0, peak = 0, handles = 0;
+    };
+
+    explicit OstrelScreen (OstrelProcessor& processor);
+    ~OstrelScreen() override;
+
+    /** The graph area in this component's coordinates; the analyser takes the same bounds. */
+    void setGraphBounds (juce::Rectangle<float> bounds);
+    juce::Rectangle<float> getGraphBounds() const noexcept { return graphBounds; }
+
+    plovis::SpectrumAnalyzer& getAnalyzer() noexcept { return analyzer; }
+
+    /** One display refresh at a time stamp in seconds: follows the engine's curve, the peak label
+        and the latency text, and repaints the curve band when something moved. */
+    void updateCurve (double nowSeconds);
+
+    // The axes, with the analyser's display range and the present band edges.
+    ScreenGeometry getGeometry() const;
+    float frequencyToX (float hz) const { return getGeometry().frequencyToX (hz); }
+    float xToFrequency (float x) const { return getGeometry().xToFrequency (x); }
+    float getRuleX (int handle) const { return getGeometry().getRuleX (handle); }
+    float reductionToY (float db) const { return getGeometry().reductionToY (db); }
+    juce::Rectangle<int> getCurveBand() const { return getGeometry().getCurveBand(); }
+    float getReductionAt (float hz) const noexcept { return curve.getReductionAt (hz); }
+    int findHandleAt (juce::Point<float> p) const { return getGeometry().findHandleAt (p); }
+    std::vector<ScreenGeometry::DbLine> getDbGridLines() const { return getGeometry().getDbGridLines(); }
+    float getDbScaleX() const { return getGeometry().getDbScaleX(); }
+    float getReductionScaleX() const { return getGeometry().getReductionScaleX(); }
+    juce::Rectangle<float> getHandleLabelBounds (int handle, float w, bool placeRight) const
+    {
+        return getGeometry().getHandleLabelBounds (handle, w, placeRight);
+    }
+    static juce::String frequencyText (float hz) { return ScreenGeometry::frequencyText (hz); }
+
+    /** Width of a label in the larger of the two skin faces, cached. */
+    float getLabelWidth (const juce::String& text);
+
+    float getLowHz() const noexcept { return bandEdges.getLowHz(); }
+    float getHighHz() const noexcept { return bandEdges.getHighHz(); }
+    int getHoverHandle() const noexcept { return hoverHandle; }
+    int getDragHandle() const noexcept { return bandEdges.getDragHandle(); }
+    bool isHoverReadoutOn() const noexcept { return hoverInGraph; }
+    const ReductionCurve& getCurve() const noexcept { return curve; }
+    const juce::String& getPeakLabel() const noexcept { return peakLabel; }
+    const juce::String& getLatencyText() const noexcept { return latencyText; }
+    const LayerRenders& getLayerRenders() const noexcept { return layerRenders; }
+    /** How often a refresh asked for the curve band to be repainted. */
+    int getCurveRepaintRequests() const noexcept { return curveRepaintRequests; }
+    /** The help line the footer shows for the screen. */
+    const juce::String& getHelpText() const noexcept { return helpText; }
+
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+
+    static constexpr float latencyRefreshSeconds = 0.5f;
+
+private:
+    OstrelProcessor& processor;
+    juce::RangedAudioParameter* mixParam;
+    BandEdges bandEdges;
+    plovis::SpectrumAnalyzer analyzer;
+    juce::Rectangle<float> graphBounds;
+    int hoverHandle = 0;
+    float hoverX = 0.0f;
+    bool hoverInGraph = false;
+    ReductionCurve curve;
+    juce::String peakLabel;
+    float peakHz = 0.0f, peakDb = 0.0f;
+    PeakHold peakHold;
+    double latencyClock = 1.0;
+    std::int64_t frameCount = 0;
+    std::int64_t lastPaintFrame = 0;
+    juce::String latencyText;
+    std::array<CachedLayer, 2> handleLayers;
+    CachedLayer peakLayer;
+    std::map<juce::String, float> labelWidths;
+    juce::Image gridLayer;
+    juce::String gridKey;
+    juce::Image dbLabelLayer, hairlineLayer, reductionScaleLayer;
+    juce::String scaleKey;
+    plovis::FrameClock frameClock;
+    LayerRenders layerRenders;
+    int curveRepaintRequests = 0;
+    juce::String helpText;
+    plovis::RefreshAttachment vblank; // last, so no refresh arrives while the rest goes away
+
+    float renderScale (juce::Graphics& g);
+    void setHoverHandle (int handle);
+    void updateHelpText();
+    void showHelp (const juce::String& text);
+    void repaintHandles();
+    bool followPeak (double dt);
+    void followLatency (double dt);
+    bool isBypassed() const;
+    float mixFraction() const;
+
+    void renderGridLayer (float s);
+    void renderScaleLayers (float s);
+    void paintCurve (juce::Graphics& g, const ScreenGeometry& geometry);
+    void paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s);
+    void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
+    void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
+    void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
+    void drawLayer (juce::Graphics& g, const juce::Image& image, juce::Point<float> topLeft, float s) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)
+};
+} // namespace ostrel

@@ -1,0 +1,167 @@
+#include "ostrel/ui/OstrelEditor.h"
+#include "ostrel/processor/OstrelProcessor.h"
+#include "ostrel/processor/ParamIDs.h"
+#include "plovis/core/StateKeys.h"
+#include "plovis/ui/SkinOverride.h"
+#include "plovis/ui/widgets/HelpText.h"
+#include "uisupport/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ostrel
+{
+namespace
+{
+struct EditorFixture : testing::Test
+{
+    EditorFixture()
+    {
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+    }
+
+    ~EditorFixture() override
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    juce::Component* headerChild (const juce::String& title)
+    {
+        for (auto* child : editor->getHeader().getChildren())
+            if (child->getTitle() == title)
+                return child;
+        return nullptr;
+    }
+
+    static juce::StringArray itemsOf (const juce::PopupMenu& menu)
+    {
+        juce::StringArray names;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (! it.getItem().isSeparator)
+                names.add (it.getItem().text);
+        return names;
+    }
+
+    static const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& name)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == name)
+                return it.getItem().subMenu.get();
+        return nullptr;
+    }
+
+    OstrelProcessor processor;
+    std::unique_ptr<OstrelEditor> editor;
+};
+
+TEST_F (EditorFixture, OpensAtTheBaseSizeInTheForcedSarikSkin)
+{
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 820);
+    EXPECT_EQ (editor->getHeight(), 560);
+    EXPECT_EQ (plovis::getSkinOverride().skin, plovis::Skin::sarik);
+    EXPECT_TRUE (plovis::getSkinOverride().forced);
+}
+
+TEST_F (EditorFixture, BodyHoldsScreenPlateAndStrip)
+{
+    const auto body = editor->getBodyBounds();
+    ASSERT_EQ (body, juce::Rectangle<int> (0, 52, 820, 476));
+
+    auto& screen = editor->getScreen();
+    auto& plate = editor->getPlate();
+    EXPECT_EQ (screen.getBounds(), body);
+    EXPECT_EQ (plate.getBounds(), body);
+    EXPECT_EQ (screen.getGraphBounds(), juce::Rectangle<float> (22.0f, 10.0f, 680.0f, 284.0f));
+    EXPECT_EQ (screen.getAnalyzer().getBounds(), juce::Rectangle<int> (22, 10, 680, 284));
+    EXPECT_EQ (plate.getPanelBounds(), juce::Rectangle<int> (22, 308, 680, 150));
+    EXPECT_EQ (editor->getOutputStrip().getBounds() - body.getPosition(),
+               juce::Rectangle<int> (722, 18, 76, 440));
+
+    // Stacked screen, plate, strip; the strip places the Output knob itself.
+    auto& content = editor->getContent();
+    EXPECT_LT (content.getIndexOfChildComponent (&screen), content.getIndexOfChildComponent (&plate));
+    EXPECT_LT (content.getIndexOfChildComponent (&plate),
+               content.getIndexOfChildComponent (&editor->getOutputStrip()));
+    EXPECT_EQ (editor->getOutputKnob().getParentComponent(), &editor->getOutputStrip());
+    EXPECT_EQ (editor->getOutputKnob().getStyle(), plovis::Knob::Style::bipolar);
+    EXPECT_EQ (editor->getOutputKnob().getParameter().getParameterID(), ParamIDs::output);
+}
+
+TEST_F (EditorFixture, PresetNavigationMovesIntoTheProductsArrangement)
+{
+    auto* previous = headerChild ("Previous preset");
+    auto* next = headerChild ("Next preset");
+    auto* save = headerChild ("Save");
+    auto* undo = headerChild ("Undo");
+    ASSERT_TRUE (previous != nullptr && next != nullptr && save != nullptr && undo != nullptr);
+
+    EXPECT_EQ (previous->getX(), 290);
+    EXPECT_EQ (next->getX(), 524);
+    EXPECT_EQ (save->getX(), 552);
+    EXPECT_EQ (undo->getX(), 596);
+    EXPECT_EQ (editor->getHeader().getPresetField().getX(), 322);
+    EXPECT_EQ (editor->getHeader().getPresetField().getWidth(), 198);
+
+    editor->relayoutHeader(); // a second pass finds them in place and changes nothing
+    EXPECT_EQ (previous->getX(), 290);
+    EXPECT_EQ (editor->getHeader().getPresetField().getWidth(), 198);
+}
+
+TEST_F (EditorFixture, SettingsMenuOffersColourAndSpectrum)
+{
+    juce::PopupMenu menu;
+    editor->addSettingsMenuItems (menu);
+
+    const auto* colour = subMenu (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+    EXPECT_EQ (itemsOf (*colour), juce::StringArray ({ "Purple", "Black" }));
+
+    const auto* spectrum = subMenu (menu, "Spectrum");
+    ASSERT_NE (spectrum, nullptr);
+    const auto items = itemsOf (*spectrum);
+    for (const auto* item : { "Show pre + post",
+                              "Show post only",
+                              "Show pre only",
+                              "Off",
+                              "Freeze",
+                              "Speed: slow",
+                              "Speed: medium (default)",
+                              "Speed: fast",
+                              "Range: default",
+                              "Range: 60 dB",
+                              "Range: 120 dB",
+                              "Slope: 4.5 dB/oct (default)",
+                              "Reset analyzer" })
+        EXPECT_TRUE (items.contains (item)) << item;
+}
+
+TEST_F (EditorFixture, HelpTextsAndAutoRelease)
+{
+    EXPECT_EQ (plovis::getHelp (editor->getOutputKnob()),
+               "Output: level after the suppressor and the mix (0 dB = as before)");
+
+    processor.apvts.getParameter (ParamIDs::release)->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (editor->getPlate().getKnobs()[4]->getDisplayText(), "Auto");
+}
+
+TEST_F (EditorFixture, ReferenceImagesInBothFinishes)
+{
+    for (const auto* finish : { "purple", "black" })
+    {
+        processor.apvts.state.setProperty (
+            plovis::keys::sarikFinish, juce::String (finish) == "black" ? 0 : 1, nullptr);
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            const auto name = "editor-" + juce::String (finish) + "-" + juce::String ((int) scale) + "x";
+            EXPECT_TRUE (plovis::test::matchesReference (
+                name, plovis::test::renderComponent (name, *editor, scale), 3, 40));
+        }
+    }
+}
+} // namespace
+} // namespace ostrel

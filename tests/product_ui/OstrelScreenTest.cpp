@@ -1,0 +1,247 @@
+#include "OstrelScreenFixture.h"
+
+#include "ostrel/processor/ParamIDs.h"
+#include "plovis/ui/widgets/HelpText.h"
+
+#include <cmath>
+
+namespace ostrel::test
+{
+namespace
+{
+const juce::String minus = juce::String::charToString ((juce::juce_wchar) 0x2212);
+
+TEST_F (ScreenFixture, FollowsTheParametersAndTheAnalysersAxes)
+{
+    EXPECT_FLOAT_EQ (screen->getLowHz(), 20.0f);
+    EXPECT_FLOAT_EQ (screen->getHighHz(), 20000.0f);
+    set (ParamIDs::low, 250.0f);
+    EXPECT_NEAR (screen->getLowHz(), 250.0f, 0.1f);
+
+    auto& analyzer = screen->getAnalyzer();
+    EXPECT_EQ (analyzer.getBounds(), juce::Rectangle<int> (22, 10, 680, 284));
+    EXPECT_FLOAT_EQ (analyzer.getMinHz(), 20.0f);
+    EXPECT_FLOAT_EQ (analyzer.getMaxHz(), 20000.0f);
+    EXPECT_FLOAT_EQ (analyzer.getBottomDb(), -69.4f);
+    EXPECT_FLOAT_EQ (analyzer.getTopDb(), 11.7f);
+    bool self = true, children = true;
+    analyzer.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    EXPECT_FALSE (children);
+    EXPECT_TRUE (screen->isOpaque());
+}
+
+TEST_F (ScreenFixture, HelpCarriesTheLatencyFromTheFirstRefresh)
+{
+    EXPECT_EQ (screen->getHelpText(), "Suppression from the top. Hover: peaks and reduction");
+
+    screen->updateCurve (clock);
+    EXPECT_EQ (screen->getLatencyText(), "latency 64 ms, FFT 2048");
+    EXPECT_EQ (screen->getHelpText(),
+               "Suppression from the top. Hover: peaks and reduction  (latency 64 ms, FFT 2048)");
+    EXPECT_EQ (plovis::getHelp (*screen), screen->getHelpText()); // what the footer shows
+
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
+    refreshFor (0.6);
+    EXPECT_EQ (screen->getLatencyText(), "latency 70 ms, FFT 2048");
+}
+
+TEST (OstrelScreenUnprepared, ShowsThePlainHelpWithoutASampleRate)
+{
+    OstrelProcessor processor;
+    OstrelScreen screen (processor);
+    screen.updateCurve (1.0);
+    EXPECT_TRUE (screen.getLatencyText().isEmpty());
+    EXPECT_EQ (screen.getHelpText(), "Suppression from the top. Hover: peaks and reduction");
+}
+
+TEST_F (ScreenFixture, CurveShowsTheBlendDropAndFallsToZeroWhileBypassed)
+{
+    set (ParamIDs::mix, 50.0f);
+    setEngine (6.0f); // the engine's value is the full 12 dB times the mix
+    refreshFor (2.0);
+    EXPECT_NEAR (screen->getCurve()[200], 4.07f, 0.01f);
+
+    set (ParamIDs::mix, 100.0f);
+    refreshFor (2.0);
+    EXPECT_FLOAT_EQ (screen->getCurve()[200], 6.0f);
+
+    processor.getBypassParameter()->setValueNotifyingHost (1.0f);
+    screen->updateCurve (clock += frame);
+    EXPECT_NEAR (screen->getCurve()[200], 6.0f * 0.7f, 1.0e-3f); // falls at 30 % per frame
+    refreshFor (2.0);
+    EXPECT_EQ (screen->getCurve()[200], 0.0f);
+}
+
+TEST_F (ScreenFixture, PeakLabelNamesTheStrongestReductionOfTheLastMoment)
+{
+    setEngine (0.0f);
+    refreshFor (0.5);
+    EXPECT_TRUE (screen->getPeakLabel().isEmpty());
+
+    processor.reducer.displayReductionDb[306].store (6.3f); // centred at 1250 Hz
+    refreshFor (1.0);
+    EXPECT_EQ (screen->getPeakLabel(), minus + "6.3 dB  1.25 kHz");
+
+    // A peak below half a dB leaves no label; the held one goes within 1.5 s and one evaluation.
+    processor.reducer.displayReductionDb[306].store (0.4f);
+    refreshFor (1.0);
+    EXPECT_FALSE (screen->getPeakLabel().isEmpty());
+    refreshFor (0.8);
+    EXPECT_TRUE (screen->getPeakLabel().isEmpty());
+}
+
+TEST_F (ScreenFixture, CurveKeepsMovingWhenOtherPaintsTouchOnlyACorner)
+{
+    juce::Image image (juce::Image::ARGB, 820, 476, true);
+
+    // A knob or the strip repainting far from the curve band, every frame.
+    int requests = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (750, 300, 40, 40);
+        screen->paintEntireComponent (g, false);
+        setEngine (6.0f + 4.0f * std::sin ((float) i * 0.3f)); // a curve that keeps moving
+        const auto before = screen->getCurveRepaintRequests();
+        screen->updateCurve (clock += frame);
+        requests += screen->getCurveRepaintRequests() - before;
+    }
+    EXPECT_GE (requests, 10);
+
+    // Paints that redraw the band hold the curve's own repaints back.
+    setEngine (0.0f);
+    const auto before = screen->getCurveRepaintRequests();
+    for (int i = 0; i < 60; ++i)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (100, 20, 40, 40);
+        screen->paintEntireComponent (g, false);
+        screen->updateCurve (clock += frame);
+    }
+    EXPECT_EQ (screen->getCurveRepaintRequests(), before);
+}
+
+TEST_F (ScreenFixture, SilenceAsksForNothing)
+{
+    refreshFor (3.0);
+    const auto before = screen->getCurveRepaintRequests();
+    refreshFor (10.0);
+    EXPECT_EQ (screen->getCurveRepaintRequests(), before);
+}
+
+TEST_F (ScreenFixture, DraggingABeadIsOneGesture)
+{
+    GestureCounter gestures (param (ParamIDs::low));
+    const auto start = bead (1);
+
+    press (start);
+    EXPECT_EQ (screen->getDragHandle(), 1);
+    EXPECT_TRUE (screen->getHelpText().startsWith ("Low:"));
+    drag (start + juce::Point<float> (40.0f, 0.0f));
+    drag (start + juce::Point<float> (120.0f, 30.0f));
+    release (start + juce::Point<float> (120.0f, 30.0f));
+
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    // From the true position at the graph's edge, not from the rule drawn 9 px inside.
+    EXPECT_NEAR (screen->frequencyToX (get (ParamIDs::low)), 22.0f + 120.0f, 0.05f);
+    EXPECT_EQ (screen->getDragHandle(), 0);
+}
+
+TEST_F (ScreenFixture, ShiftScalesOnlyTheMovesMadeWhileHeld)
+{
+    set (ParamIDs::high, 2000.0f);
+    const auto start = bead (2);
+    const auto from = screen->frequencyToX (get (ParamIDs::high));
+    const juce::ModifierKeys shift (juce::ModifierKeys::leftButtonModifier
+                                    | juce::ModifierKeys::shiftModifier);
+
+    press (start);
+    drag (start + juce::Point<float> (-20.0f, 0.0f));
+    drag (start + juce::Point<float> (-70.0f, 0.0f), shift);
+    release (start);
+
+    EXPECT_NEAR (screen->frequencyToX (get (ParamIDs::high)), from - 20.0f - 10.0f, 0.05f);
+}
+
+TEST_F (ScreenFixture, LowStopsAtHighAndRightClicksNeverDrag)
+{
+    set (ParamIDs::high, 1000.0f);
+    set (ParamIDs::low, 200.0f);
+
+    press (bead (1), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (screen->getDragHandle(), 0);
+
+    const auto start = bead (1);
+    press (start);
+    drag (start + juce::Point<float> (500.0f, 0.0f));
+    release (start);
+    EXPECT_NEAR (get (ParamIDs::low), get (ParamIDs::high), 0.01f);
+}
+
+TEST_F (ScreenFixture, DoubleClickResetsWithGesturesThatNeverNest)
+{
+    set (ParamIDs::high, 100.0f);
+    set (ParamIDs::low, 50.0f);
+    GestureCounter gestures (param (ParamIDs::low));
+    const auto at = bead (1);
+
+    // JUCE's order for a double-click: down, up, down, double-click, up.
+    press (at);
+    release (at);
+    press (at);
+    screen->mouseDoubleClick (event (at, juce::ModifierKeys::leftButtonModifier, 2));
+    release (at);
+
+    EXPECT_FLOAT_EQ (get (ParamIDs::low), 20.0f);
+    EXPECT_EQ (gestures.begins, gestures.ends);
+    EXPECT_FALSE (gestures.nested);
+}
+
+TEST_F (ScreenFixture, HoverHighlightsHandlesAndShowsTheReadoutElsewhere)
+{
+    set (ParamIDs::low, 200.0f);
+    move (bead (1) + juce::Point<float> (0.0f, 80.0f));
+    EXPECT_EQ (screen->getHoverHandle(), 1);
+    EXPECT_FALSE (screen->isHoverReadoutOn());
+    EXPECT_TRUE (screen->getHelpText().startsWith ("Low:"));
+
+    move ({ 400.0f, 200.0f });
+    EXPECT_EQ (screen->getHoverHandle(), 0);
+    EXPECT_TRUE (screen->isHoverReadoutOn());
+    EXPECT_TRUE (screen->getHelpText().startsWith ("Suppression"));
+
+    move ({ 400.0f, 400.0f }); // below the graph, over the plate's area
+    EXPECT_FALSE (screen->isHoverReadoutOn());
+
+    move ({ 400.0f, 200.0f });
+    screen->mouseExit (event ({ 400.0f, 200.0f }));
+    EXPECT_FALSE (screen->isHoverReadoutOn());
+}
+
+TEST_F (ScreenFixture, DestroyedDuringADragClosesTheGesture)
+{
+    GestureCounter gestures (param (ParamIDs::high));
+    press (bead (2));
+    drag (bead (2) - juce::Point<float> (30.0f, 0.0f));
+    screen.reset();
+
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+}
+
+TEST_F (ScreenFixture, TheFirstEmptyGraphNeverWritesNaN)
+{
+    screen = std::make_unique<OstrelScreen> (processor); // graph (0, 0, 0, 0) until laid out
+    press ({ 0.0f, 0.0f });
+    drag ({ 15.0f, 0.0f });
+    release ({ 15.0f, 0.0f });
+
+    EXPECT_TRUE (std::isfinite (get (ParamIDs::low)));
+    EXPECT_TRUE (std::isfinite (get (ParamIDs::high)));
+    EXPECT_TRUE (std::isfinite (screen->getRuleX (1)));
+}
+} // namespace
+} // namespace ostrel::test
