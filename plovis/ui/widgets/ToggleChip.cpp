@@ -123,6 +123,15 @@ void ToggleChip::setIcon (juce::Path newIcon)
     repaint();
 }
 
+void ToggleChip::setLabel (const juce::String& newLabel)
+{
+    if (newLabel == label)
+        return;
+
+    label = newLabel;
+    repaint();
+}
+
 void ToggleChip::setWarning (bool shouldWarn)
 {
     warning = shouldWarn;

@@ -35,6 +35,10 @@ public:
     void setOn (bool shouldBeOn);
     bool isOn() const noexcept { return on; }
 
+    /** Changes the text shown (a readout such as the Match gain); repaints when it changed. */
+    void setLabel (const juce::String& newLabel);
+    const juce::String& getLabel() const noexcept { return label; }
+
     void setIcon (juce::Path newIcon);
     void setWarning (bool shouldWarn);
 
