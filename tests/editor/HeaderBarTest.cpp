@@ -139,13 +139,12 @@ TEST (HeaderBar, LongNamesEndInDotsAndStayCentred)
     EXPECT_TRUE (field.getShownLabel().startsWith ("X"));
 }
 
-TEST (HeaderBar, MenusAndPromptsThatAreNotThereYetDoNotCrash)
+// The preset field, Save and Settings open windows (browser, prompt, menu), which need an X
+// display: the gui suite clicks those.
+TEST (HeaderBar, ButtonsThatOpenNoWindowDoNotCrash)
 {
     ShellTestProduct product;
     ShellTestEditor editor (product);
-    plovis::test::click (editor.getHeader().getPresetField());
-    plovis::test::click (find<IconButton> (editor, "Save"));
-    plovis::test::click (find<IconButton> (editor, "Settings"));
     plovis::test::click (find<IconButton> (editor, "Copy A to B (or B to A)"));
     plovis::test::click (find<IconButton> (editor, "Next preset"));
     plovis::test::click (find<IconButton> (editor, "Previous preset"));

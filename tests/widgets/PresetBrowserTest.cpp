@@ -430,13 +430,41 @@ TEST_F (PresetBrowserTest, ActionsActOnTheEntryChosenWhenTheMenuOpened)
     EXPECT_TRUE (home.presetFolder().getChildFile ("Gamma.plovispreset").existsAsFile());
 }
 
+// The opener is a stand-in on PATH that writes down the arguments it was given. The documents
+// folder's name holds quotes, $( ) and backticks: through a shell they would run commands.
 TEST_F (PresetBrowserTest, PresetsFolderOpensWithoutAShell)
 {
-    const juce::File hostile ("/tmp/it's $(touch pwned) `id`; folder");
-    const auto command = PresetBrowser::folderOpenerCommand (hostile);
-    ASSERT_EQ (command.size(), 2);
-    EXPECT_EQ (command[0], "xdg-open");
-    EXPECT_EQ (command[1], hostile.getFullPathName());
+    const auto bin = home.root.getChildFile ("bin");
+    const auto record = home.root.getChildFile ("opened.txt");
+    const auto opener = bin.getChildFile ("xdg-open");
+    bin.createDirectory();
+    opener.replaceWithText (
+        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$PLOVIS_OPENED\"\n", false, false, "\n");
+    opener.setExecutePermission (true);
+    home.setVariable ("PATH", bin.getFullPathName() + ":/usr/bin:/bin");
+    home.setVariable ("PLOVIS_OPENED", record.getFullPathName());
+    home.config()
+        .getChildFile ("user-dirs.dirs")
+        .replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/it's $(touch pwned) `touch pwned2`; x\"\n");
+
+    open();
+    const auto folder = presets().getUserPresetFolder();
+    EXPECT_TRUE (folder.getFullPathName().contains ("$(touch pwned)"));
+
+    const auto items = itemsOf (browser->createActionsMenu (-1));
+    ASSERT_EQ (items.back().text, "Show presets folder");
+    items.back().action();
+    EXPECT_TRUE (folder.isDirectory());
+
+    for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+        juce::Thread::sleep (10);
+    juce::StringArray lines;
+    lines.addLines (record.loadFileAsString().trimEnd());
+    EXPECT_EQ (lines, juce::StringArray ("1", folder.getFullPathName()));
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned2").exists());
+    EXPECT_EQ (PresetBrowser::folderOpenerCommand (folder),
+               juce::StringArray ("xdg-open", folder.getFullPathName()));
 }
 
 TEST_F (PresetBrowserTest, LooksAsReviewed)
