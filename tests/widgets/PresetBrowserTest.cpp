@@ -469,3 +469,29 @@ TEST_F (PresetBrowserTest, LooksAsReviewed)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F (PresetBrowserTest, AFileNameWithALineBreakNeverSplitsTheFavourites)
+{
+    home.presetFolder().createDirectory();
+    ASSERT_TRUE (presets().saveUserPreset ("Plain", {}));
+    ASSERT_TRUE (home.presetFolder()
+                     .getChildFile ("Plain.plovispreset")
+                     .copyFileTo (home.presetFolder().getChildFile ("two\nlines.plovispreset")));
+    open();
+
+    const auto width = (float) browser->getList().getVisibleRowWidth();
+    for (const auto* name : { "two\nlines", "Plain" })
+    {
+        ASSERT_NE (rowOf (name), -1) << name;
+        clickRow (rowOf (name), width - 10.0f);
+    }
+
+    const auto lines = juce::StringArray::fromLines (
+        home.productFolder().getChildFile ("Favourites.txt").loadFileAsString());
+    EXPECT_FALSE (lines.contains ("two"));
+    EXPECT_FALSE (lines.contains ("lines"));
+    EXPECT_TRUE (lines.joinIntoString ("|").contains ("Plain"));
+}
+} // namespace

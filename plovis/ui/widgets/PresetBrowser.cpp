@@ -5,6 +5,7 @@
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/SnappedText.h"
 #include "plovis/ui/TextMeasure.h"
+#include "plovis/ui/widgets/HelpText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +25,6 @@ constexpr int keyCount = 5;
 constexpr int contentX = 14;
 constexpr int starColumn = 20;
 
-const juce::Identifier helpProperty { "plovisHelp" };
-
-// The help line under the mouse and the screen reader read the same text.
-void attachHelp (juce::Component& component, const juce::String& text)
-{
-    component.getProperties().set (helpProperty, text);
-    component.setDescription (text);
-}
-
 bool isInstrument() { return getPalette().isSkin (Skin::instrument); }
 
 juce::Path makeStar (juce::Rectangle<float> area)
@@ -42,23 +34,6 @@ juce::Path makeStar (juce::Rectangle<float> area)
     star.addStar ({}, 5, inner, outer);
     star.applyTransform (juce::AffineTransform::scale (drawnOuter / outer).translated (area.getCentre()));
     return star;
-}
-
-// The entry an action was chosen for, found again when the action runs: a user preset by its
-// file, a factory preset by its place in the factory list.
-int findEntry (const PresetManager& presets, const PresetManager::Entry& chosen)
-{
-    const auto& entries = presets.entries;
-    const auto found =
-        std::find_if (entries.begin(),
-                      entries.end(),
-                      [&chosen] (const PresetManager::Entry& entry)
-                      {
-                          return entry.isFactory == chosen.isFactory
-                                 && (entry.isFactory ? entry.factoryIndex == chosen.factoryIndex
-                                                     : entry.file == chosen.file);
-                      });
-    return found != entries.end() ? (int) std::distance (entries.begin(), found) : -1;
 }
 
 // Openers are reaped as later ones start, so a session that opens the folder often leaves no
@@ -130,7 +105,7 @@ PresetBrowser::Key::Key (const juce::String& caption, const juce::String& help)
     : text (caption)
 {
     setTitle (caption);
-    attachHelp (*this, help);
+    setHelp (*this, help);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
@@ -184,7 +159,7 @@ PresetBrowser::PresetBrowser (PresetManager& presetManager, juce::Component& anc
     , anchor (anchorComponent)
 {
     setTitle ("Preset browser");
-    attachHelp (*this, "Presets: type to filter, Up/Down + Enter, click loads, star = favourite");
+    setHelp (*this, "Presets: type to filter, Up/Down + Enter, click loads, star = favourite");
 
     searchBox = std::make_unique<SearchBox>();
     searchBox->setMultiLine (false);
@@ -435,6 +410,21 @@ void PresetBrowser::showActionsMenu()
                             if (safe != nullptr)
                                 safe->menuOpen = false;
                         });
+}
+
+int PresetBrowser::findEntry (const PresetManager& presets, const PresetManager::Entry& chosen)
+{
+    const auto& entries = presets.entries;
+    const auto found =
+        std::find_if (entries.begin(),
+                      entries.end(),
+                      [&chosen] (const PresetManager::Entry& entry)
+                      {
+                          return entry.isFactory == chosen.isFactory
+                                 && (entry.isFactory ? entry.factoryIndex == chosen.factoryIndex
+                                                     : entry.file == chosen.file);
+                      });
+    return found != entries.end() ? (int) std::distance (entries.begin(), found) : -1;
 }
 
 juce::StringArray PresetBrowser::folderOpenerCommand (const juce::File& folder)

@@ -77,6 +77,10 @@ public:
         cannot turn it against another preset. */
     juce::PopupMenu createActionsMenu (int entryIndex);
 
+    /** The index an entry has now, found by identity (a user preset by its file, a factory
+        preset by its place in the factory list); -1 when it has gone. */
+    static int findEntry (const PresetManager& presets, const PresetManager::Entry& entry);
+
     /** The opener of the user preset folder: xdg-open with the path as one argument, started as
         a program, never through a shell. */
     static juce::StringArray folderOpenerCommand (const juce::File& folder);
