@@ -1,5 +1,6 @@
 #include "editor/ShellTestEditor.h"
 #include "uisupport/DesktopSession.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -210,5 +211,25 @@ TEST (EditorSkin, ForcedSkinWinsOverTheUsersChoice)
     EXPECT_TRUE (plovis::getPalette().isSkin (plovis::Skin::sarik));
     EXPECT_TRUE (editor.getContent().frameBounds.isEmpty());
     editor.setSkin (plovis::Skin::instrument);
+}
+} // namespace
+
+namespace
+{
+TEST (EditorResize, CachedLayersKeepTheirRenderScaleUntilTheSizeSettles)
+{
+    Fixture f (true);
+    plovis::test::renderComponent ("render-scale-before", f.editor, 1.0f);
+    ASSERT_FLOAT_EQ (f.editor.gain.lastRenderScale, 1.0f);
+
+    f.host.hostResize (f.editor, 1640, 1120);
+    ASSERT_TRUE (f.editor.liveResize);
+    plovis::test::renderComponent ("render-scale-live", f.editor, 1.0f);
+    EXPECT_FLOAT_EQ (f.editor.gain.lastRenderScale, 1.0f) << "held while the size is changing";
+
+    f.editor.checkAspect();
+    ASSERT_FALSE (f.editor.liveResize);
+    plovis::test::renderComponent ("render-scale-settled", f.editor, 1.0f);
+    EXPECT_FLOAT_EQ (f.editor.gain.lastRenderScale, 2.0f);
 }
 } // namespace
