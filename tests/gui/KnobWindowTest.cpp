@@ -165,10 +165,10 @@ TEST_F (KnobWindow, FocusMarkShowsWhileTheKnobHasFocusButNotWhileItsTextEntryHas
     EXPECT_TRUE (look().textEntryOpen);
     const auto enteringImage = plovis::test::renderComponent ("knob-window-entering", *knob, 1.0f);
 
-    // Left of the cap, on the studio look's focus ring.
+    // Right of the cap, on the focus ring and clear of the value arc, which starts on the left.
     const auto d = knob->getDialBounds();
     const auto ring =
-        juce::Point<float> (d.getCentreX() - 0.64f * d.getWidth() / 2.0f - 4.0f, d.getCentreY()).roundToInt();
+        juce::Point<float> (d.getCentreX() + 0.64f * d.getWidth() / 2.0f + 4.0f, d.getCentreY()).roundToInt();
     EXPECT_FALSE (plovis::test::near (
         focusedImage.getPixelAt (ring.x, ring.y), enteringImage.getPixelAt (ring.x, ring.y), 40));
 
