@@ -6,7 +6,7 @@
 #include "ostrel/engine/SpectralReducer.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -132,9 +132,9 @@ void BM_FftFloor (benchmark::State& state)
     const auto sampleRate = (double) state.range (0);
     const int order = sampleRate <= 50000.0 ? 11 : (sampleRate <= 100000.0 ? 12 : 13);
     const int n = 1 << order;
-    juce::dsp::FFT analysis (order), convolution (order + 1);
-    std::vector<std::complex<float>> small ((size_t) n), smallOut ((size_t) n);
-    std::vector<std::complex<float>> large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
+    ostrel::Fft analysis (order), convolution (order + 1);
+    ostrel::ComplexBuffer small ((size_t) n), smallOut ((size_t) n);
+    ostrel::ComplexBuffer large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
     juce::Random random (5);
     for (auto& x : small)
         x = { random.nextFloat(), random.nextFloat() };

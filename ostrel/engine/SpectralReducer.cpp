@@ -1,5 +1,7 @@
 #include "ostrel/engine/SpectralReducer.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -86,7 +88,7 @@ void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
     }
 }
 
-void fillZeros (std::vector<std::complex<float>>& buffer, int from, int to)
+void fillZeros (ComplexBuffer& buffer, int from, int to)
 {
     std::fill (buffer.begin() + from, buffer.begin() + to, std::complex<float> {});
 }
@@ -99,9 +101,9 @@ int fftOrderFor (double sampleRate)
 }
 } // namespace
 
-float measureRoundTripGain (juce::dsp::FFT& fft, int size)
+float measureRoundTripGain (Fft& fft, int size)
 {
-    std::vector<std::complex<float>> signal ((size_t) size), transformed ((size_t) size);
+    ComplexBuffer signal ((size_t) size), transformed ((size_t) size);
     signal[0] = 1.0f;
     fft.perform (signal.data(), transformed.data(), false);
     fft.perform (transformed.data(), signal.data(), true);
@@ -129,8 +131,12 @@ void SpectralReducer::prepare (double newSampleRate)
     fftMask = n - 1;
     maxBin = (int) std::min (std::ceil (maxAnalysedHz / (sampleRate / n)), (double) half);
 
-    analysisFft = std::make_unique<juce::dsp::FFT> (fftOrder);
-    convolutionFft = std::make_unique<juce::dsp::FFT> (fftOrder + 1);
+    // Plans are kept while the size stays: a host may prepare again at the same rate.
+    if (analysisFft == nullptr || analysisFft->getSize() != n)
+    {
+        analysisFft = std::make_unique<Fft> (fftOrder);
+        convolutionFft = std::make_unique<Fft> (fftOrder + 1);
+    }
     outSize = 2 * n;
     outMask = outSize - 1;
 
@@ -324,9 +330,9 @@ void SpectralReducer::readOutputs (float* const* audio,
     }
 }
 
-// JUCE's FFTW engine allocates a work buffer inside its in-place real-only transform on every
-// call, which the audio thread must not do; the windowed frame therefore goes through the complex
-// transform with a zero imaginary part, which gives the same half-spectrum.
+// FFTW's real-only transform costs about as much as the complex one of the same size, so the
+// windowed frame goes through the complex transform with a zero imaginary part, which gives the
+// same half-spectrum.
 void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vector<float>& spectrumOut)
 {
     const int n = fftMask + 1;
