@@ -1,5 +1,7 @@
 #include "ostrel/engine/SpectralReducer.h"
 
+#include "ostrel/engine/HotLoop.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -46,16 +48,31 @@ float clamp01 (float value) { return std::clamp (value, 0.0f, 1.0f); }
 float finiteOrZero (float x)
 {
     constexpr std::uint32_t exponentBits = 0x7f800000u;
-    return (std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits ? 0.0f : x;
+    return selectIf ((std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits, 0.0f, x);
 }
 
-// ifTrue or ifFalse through bit masks: a plain conditional lets the compiler move one side's
-// arithmetic into a branch, which keeps the per-bin loops from vectorising.
-float selectIf (bool condition, float ifTrue, float ifFalse)
+// e^x for x <= 0, within about one float ulp of std::exp and free of branches and library calls,
+// so the gain loop vectorises: x = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor-like
+// minimax polynomial, and 2^n put straight into the exponent bits.
+float expOfNonPositive (float x)
 {
-    const std::uint32_t mask = 0u - (std::uint32_t) condition;
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
-                                 | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
+    constexpr float log2e = 1.44269504f;
+    constexpr float ln2High = 0.693359375f;
+    constexpr float ln2Low = -2.12194440e-4f;
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const float clamped = largerOf (x, -87.0f);  // keeps 2^n a normal float
+    const float shifted = clamped * log2e + roundingShift;
+    const float n = shifted - roundingShift;
+    const float r = (clamped - n * ln2High) - n * ln2Low;
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const float e = p * (r * r) + r + 1.0f;
+    const auto exponent = std::bit_cast<std::int32_t> (shifted) - std::bit_cast<std::int32_t> (roundingShift);
+    return e * std::bit_cast<float> ((exponent + 127) << 23);
 }
 
 // 10 * log10 (x) for x > 0 through ln (m) = 2 atanh ((m - 1) / (m + 1)), within about 1e-5 dB;
@@ -76,7 +93,7 @@ float fastDecibels (float x)
 // Runs fn (ringIndex, offset, length) over the contiguous pieces of `count` ring positions that
 // start at `start`, so the loops inside stay free of index masks.
 template <typename Fn>
-void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
+[[gnu::always_inline]] inline void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
 {
     int offset = 0;
     while (offset < count)
@@ -169,6 +186,7 @@ void SpectralReducer::prepare (double newSampleRate)
     windowStart.assign ((size_t) binCount, 0);
     windowEnd.assign ((size_t) binCount, 0);
     backgrounds.prepare (binCount);
+    channelPeak.assign ((size_t) binCount, 0.0f);
     bandWeight.assign ((size_t) binCount, 1.0f);
 
     buildDisplayBands();
@@ -293,7 +311,7 @@ void SpectralReducer::writeInputs (float* const* audio,
         forEachRingRun (inPos,
                         count,
                         n,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             float* ring = channel.inputRing.data() + index;
                             for (int i = 0; i < length; ++i)
@@ -322,7 +340,7 @@ void SpectralReducer::readOutputs (float* const* audio,
         forEachRingRun (firstPosition,
                         count,
                         outSize,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             std::copy (ring + index, ring + index + length, output + from);
                             std::fill (ring + index, ring + index + length, 0.0f);
@@ -333,13 +351,14 @@ void SpectralReducer::readOutputs (float* const* audio,
 // FFTW's real-only transform costs about as much as the complex one of the same size, so the
 // windowed frame goes through the complex transform with a zero imaginary part, which gives the
 // same half-spectrum.
-void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vector<float>& spectrumOut)
+OSTREL_HOT_LOOP void SpectralReducer::analyseChannel (const std::vector<float>& ring,
+                                                      std::vector<float>& spectrumOut)
 {
     const int n = fftMask + 1;
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                             pairBuffer[(size_t) (from + i)] = {
@@ -353,16 +372,16 @@ void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vecto
     std::fill (spectrumOut.begin() + n + 2, spectrumOut.end(), 0.0f);
 }
 
-void SpectralReducer::analysePair (const std::vector<float>& ringA,
-                                   const std::vector<float>& ringB,
-                                   std::vector<float>& spectrumOutA,
-                                   std::vector<float>& spectrumOutB)
+OSTREL_HOT_LOOP void SpectralReducer::analysePair (const std::vector<float>& ringA,
+                                                   const std::vector<float>& ringB,
+                                                   std::vector<float>& spectrumOutA,
+                                                   std::vector<float>& spectrumOutB)
 {
     const int n = fftMask + 1;
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                         {
@@ -449,7 +468,7 @@ bool SpectralReducer::isSilentFrame (float norm) const
 
 // Smooths the power across frequency (three taps) and across frames (one pole), and takes its
 // level in dB. The edge bins repeat themselves as their missing neighbour.
-void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float powerCoef)
+OSTREL_HOT_LOOP void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float powerCoef)
 {
     const int last = maxBin;
     const float* power = binPower.data();
@@ -470,10 +489,10 @@ void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float p
         step (last, power[last - 1], power[last]);
 }
 
-void SpectralReducer::detect (ReducerChannel& channel,
-                              const float* spectrum,
-                              const ReducerParams& p,
-                              float powerCoef)
+OSTREL_HOT_LOOP void SpectralReducer::detect (ReducerChannel& channel,
+                                              const float* spectrum,
+                                              const ReducerParams& p,
+                                              float powerCoef)
 {
     const int n = fftSize.load (relaxed);
     const int last = maxBin;
@@ -494,7 +513,7 @@ void SpectralReducer::detect (ReducerChannel& channel,
     // background of the second pass by no more than the headroom.
     backgrounds.compute (levelPrefix, backgroundDb.data());
     for (int k = 0; k <= last; ++k)
-        clippedDb[(size_t) k] = std::min (backgroundDb[(size_t) k] + clipHeadroomDb, levelDb[(size_t) k]);
+        clippedDb[(size_t) k] = smallerOf (backgroundDb[(size_t) k] + clipHeadroomDb, levelDb[(size_t) k]);
     accumulate (clippedDb, clippedPrefix);
 
     backgrounds.compute (clippedPrefix, backgroundDb.data());
@@ -506,21 +525,45 @@ void SpectralReducer::detect (ReducerChannel& channel,
         target[(size_t) k] *= bandWeight[(size_t) k];
 }
 
-// prefix[0] = 0 and prefix[k + 1] = prefix[k] + values[k], in double precision.
-void SpectralReducer::accumulate (const std::vector<float>& values, std::vector<double>& prefix) const
+// prefix[0] = 0 and prefix[k + 1] = prefix[k] + values[k], in double precision. A running sum is
+// one long chain of dependent additions; four stretches of the bins are summed side by side
+// instead, four additions in flight at once, and each later stretch is then offset by the total
+// before it.
+OSTREL_HOT_LOOP void SpectralReducer::accumulate (const std::vector<float>& values,
+                                                  std::vector<double>& prefix) const
 {
-    double sum = 0.0;
-    prefix[0] = sum;
-    for (int k = 0; k <= maxBin; ++k)
+    constexpr int stretches = 4;
+    const int count = maxBin + 1;
+    const int length = count / stretches;
+    const float* v = values.data();
+    prefix[0] = 0.0;
+    double* sums = prefix.data() + 1; // sums[k] = prefix[k + 1]
+
+    double running[stretches] = {};
+    for (int i = 0; i < length; ++i)
+        for (int s = 0; s < stretches; ++s)
+        {
+            running[s] += v[s * length + i];
+            sums[s * length + i] = running[s];
+        }
+    for (int k = stretches * length; k < count; ++k) // the last stretch takes the remainder
     {
-        sum += values[(size_t) k];
-        prefix[(size_t) k + 1] = sum;
+        running[stretches - 1] += v[k];
+        sums[k] = running[stretches - 1];
+    }
+
+    for (int s = 1; s < stretches; ++s)
+    {
+        const double before = sums[s * length - 1]; // complete: its stretch is already offset
+        const int end = s == stretches - 1 ? count : (s + 1) * length;
+        for (int k = s * length; k < end; ++k)
+            sums[k] += before;
     }
 }
 
 // The excess of each bin's level over its background and the depth's threshold becomes a
 // reduction through a 6 dB soft knee and a curve that saturates at the depth's maximum.
-void SpectralReducer::reduceExcess (float depthParam)
+OSTREL_HOT_LOOP void SpectralReducer::reduceExcess (float depthParam)
 {
     const float depth = clamp01 (depthParam);
     const float threshold = 9.0f - 5.0f * depth;
@@ -585,7 +628,7 @@ void SpectralReducer::spreadAndSmooth (ReducerChannel& channel, float sharpness)
 
 // One pass of the 1/4, 1/2, 1/4 smoothing over bins 0..maxBin; the edge bins repeat themselves
 // as their missing neighbour.
-void SpectralReducer::smoothAcrossBins (const float* source, float* destination) const
+OSTREL_HOT_LOOP void SpectralReducer::smoothAcrossBins (const float* source, float* destination) const
 {
     const int last = maxBin;
     destination[0] = 0.25f * source[0] + 0.5f * source[0] + 0.25f * source[std::min (1, last)];
@@ -654,7 +697,8 @@ void SpectralReducer::analyseFrame (int numChannels, bool useKey)
         analyseChannel (first.keyRing, first.keySpectrum);
 }
 
-void SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoefficients& coefficients)
+OSTREL_HOT_LOOP void
+    SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoefficients& coefficients)
 {
     for (int c = 0; c < numChannels; ++c)
     {
@@ -665,40 +709,47 @@ void SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoe
         for (int k = 0; k <= maxBin; ++k)
         {
             const float mine = own[(size_t) k];
-            const float linked = link * std::max (mine, other[(size_t) k]) + (1.0f - link) * mine;
+            const float linked = link * largerOf (mine, other[(size_t) k]) + (1.0f - link) * mine;
             float s = smoothed[(size_t) k];
-            const float coef = linked > s ? coefficients.attack : coefficients.release;
+            const float coef = selectIf (linked > s, coefficients.attack, coefficients.release);
             s = linked + (s - linked) * coef;
-            smoothed[(size_t) k] = std::isfinite (s) ? s : 0.0f;
+            smoothed[(size_t) k] = finiteOrZero (s);
         }
     }
 }
 
-void SpectralReducer::updateDisplay (int numChannels, float mix)
+// Range bands show the largest reduction of either channel over their bins, taken from one
+// per-bin peak of the two channels; narrow low bands interpolate each channel and keep the larger.
+// Both are computed for every band and one is kept, so the loop has no branch to mispredict.
+OSTREL_HOT_LOOP void SpectralReducer::updateDisplay (int numChannels, float mix)
 {
+    const float* first = channels[0].smoothedReduction.data();
+    const float* second = channels[(size_t) (numChannels - 1)].smoothedReduction.data();
+    float* peak = channelPeak.data();
+    for (int k = 0; k <= halfFftSize.load (relaxed); ++k)
+        peak[k] = largerOf (first[k], second[k]);
+
     float largest = 0.0f;
     for (size_t j = 0; j < (size_t) numDisplayBands; ++j)
     {
         const int start = displayBandStart[j];
         const int end = displayBandEnd[j];
         const float frac = displayBandFrac[j];
-        float v = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float* s = channels[(size_t) c].smoothedReduction.data();
-            if (frac >= 0.0f)
-                v = std::max (v, s[start] + (s[start + 1] - s[start]) * frac);
-            else
-                v = std::max (v, *std::max_element (s + start, s + end));
-        }
-        const float shown = mix * v;
+
+        const float interpolated = largerOf (first[start] + (first[start + 1] - first[start]) * frac,
+                                             second[start] + (second[start + 1] - second[start]) * frac);
+        float ranged = peak[start];
+        for (int k = start + 1; k < end; ++k)
+            ranged = largerOf (ranged, peak[k]);
+
+        const float shown = mix * largerOf (0.0f, selectIf (frac >= 0.0f, interpolated, ranged));
         displayReductionDb[j].store (shown, relaxed);
-        largest = std::max (largest, shown);
+        largest = largerOf (largest, shown);
     }
     maxDisplayReductionDb.store (largest, relaxed);
 }
 
-void SpectralReducer::toMidSide (float* a, float* b) const
+OSTREL_HOT_LOOP void SpectralReducer::toMidSide (float* a, float* b) const
 {
     const int count = fftMask + 3;
     for (int i = 0; i < count; ++i)
@@ -728,9 +779,12 @@ void SpectralReducer::applyReduction (int numChannels, bool midSide, float mix)
 }
 
 // Returns whether any gain differs from 1.
-bool SpectralReducer::computeGains (int numChannels, float mix)
+OSTREL_HOT_LOOP bool SpectralReducer::computeGains (int numChannels, float mix)
 {
-    bool anyReduced = false;
+    // The bits of every gain that differ from those of 1, gathered by OR: a float comparison would
+    // test for NaN too and keep the loop from vectorising.
+    constexpr auto unityBits = std::bit_cast<std::uint32_t> (1.0f);
+    std::uint32_t differingBits = 0;
     for (int c = 0; c < numChannels; ++c)
     {
         const float* smoothed = channels[(size_t) c].smoothedReduction.data();
@@ -738,17 +792,18 @@ bool SpectralReducer::computeGains (int numChannels, float mix)
         for (int k = 0; k <= maxBin; ++k)
         {
             const float r = smoothed[k];
-            const float g = r > unreducedDb ? mix * std::exp (-dbToNeper * r) + (1.0f - mix) : 1.0f;
+            const float reduced = mix * expOfNonPositive (-dbToNeper * r) + (1.0f - mix);
+            const float g = selectIf (r > unreducedDb, reduced, 1.0f);
             gains[k] = g;
-            anyReduced = anyReduced || g != 1.0f;
+            differingBits |= std::bit_cast<std::uint32_t> (g) ^ unityBits;
         }
     }
-    return anyReduced;
+    return differingBits != 0;
 }
 
 // The four periodic Hann windows overlapping at any sample sum to 2, so half of each windowed
 // frame rebuilds the input exactly.
-void SpectralReducer::addTransparentFrame (int numChannels)
+OSTREL_HOT_LOOP void SpectralReducer::addTransparentFrame (int numChannels)
 {
     const int n = fftMask + 1;
     for (int c = 0; c < numChannels; ++c)
@@ -758,7 +813,7 @@ void SpectralReducer::addTransparentFrame (int numChannels)
         forEachRingRun (inPos,
                         n,
                         n,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             const int base = outPos + n + from;
                             for (int i = 0; i < length; ++i)
@@ -780,7 +835,7 @@ bool SpectralReducer::isMonoFrame (int numChannels, bool midSide) const
 
 // The windowed frame sits in the middle of the 2N buffer with N/2 zeros on either side; channel 0
 // (mid) travels as the real part and channel 1 (side) as the imaginary part.
-void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool mono)
 {
     const int n = fftMask + 1;
     const int half = n / 2;
@@ -794,7 +849,7 @@ void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool 
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                         {
@@ -811,7 +866,7 @@ void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool 
 // Both gain curves become real, even spectra packed into one inverse transform; the impulse
 // responses keep their N - 1 central taps under a falling half Hann, the negative taps at the end
 // of the 2N buffer so the filters stay zero-phase.
-void SpectralReducer::buildKernels (bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
 {
     const int n = fftMask + 1;
     const int half = n / 2;
@@ -837,7 +892,7 @@ void SpectralReducer::buildKernels (bool mono)
 
 // X0 H0 + j X1 H1, with X0 and X1 the spectra of the two packed real signals: each channel is
 // filtered by its own (real) kernel spectrum and the result is packed again.
-void SpectralReducer::multiplySpectra (bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::multiplySpectra (bool mono)
 {
     const auto* x = reinterpret_cast<const float*> (convSpectrum.data());
     const auto* h = reinterpret_cast<const float*> (kernelSpectrum.data());
@@ -850,26 +905,22 @@ void SpectralReducer::multiplySpectra (bool mono)
         return;
     }
 
-    // Bins i and 2N - i read the same two values, so each pair is handled together.
-    auto unpack = [&] (int i, int mirror)
+    // Bin i pairs with bin 2N - i (bin 0 with itself), read backwards through `mirror`.
+    auto unpack = [&] (int i, const float* mirror)
     {
         const float aRe = x[2 * i], aIm = x[2 * i + 1];
-        const float bRe = x[2 * mirror], bIm = x[2 * mirror + 1];
+        const float bRe = mirror[0], bIm = mirror[1];
         const float h0 = h[2 * i], h1 = h[2 * i + 1];
         y[2 * i] = ((aRe + bRe) * h0 + (aRe - bRe) * h1) * 0.5f;
         y[2 * i + 1] = ((aIm - bIm) * h0 + (aIm + bIm) * h1) * 0.5f;
     };
-    const int middle = outSize / 2;
-    unpack (0, 0);
-    unpack (middle, middle);
-    for (int i = 1; i < middle; ++i)
-    {
-        unpack (i, outSize - i);
-        unpack (outSize - i, i);
-    }
+    unpack (0, x);
+    const float* end = x + 2 * outSize;
+    for (int i = 1; i < outSize; ++i)
+        unpack (i, end - 2 * i);
 }
 
-void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
 {
     const int half = (fftMask + 1) / 2;
     const auto* result = reinterpret_cast<const float*> (convSpectrum.data());
@@ -880,7 +931,7 @@ void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
     forEachRingRun (outPos + half,
                     outSize,
                     outSize,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         const float* y = result + 2 * from;
                         float* out0 = ring0 + index;

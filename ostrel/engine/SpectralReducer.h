@@ -97,6 +97,7 @@ public:
 
 private:
     BackgroundEstimator backgrounds;
+    std::vector<float> channelPeak; // larger smoothed reduction of the two channels, per bin
 
     struct FrameCoefficients
     {
