@@ -726,7 +726,8 @@ OSTREL_HOT_LOOP void SpectralReducer::updateDisplay (int numChannels, float mix)
     const float* first = channels[0].smoothedReduction.data();
     const float* second = channels[(size_t) (numChannels - 1)].smoothedReduction.data();
     float* peak = channelPeak.data();
-    for (int k = 0; k <= halfFftSize.load (relaxed); ++k)
+    const int half = halfFftSize.load (relaxed);
+    for (int k = 0; k <= half; ++k)
         peak[k] = largerOf (first[k], second[k]);
 
     float largest = 0.0f;
@@ -740,7 +741,7 @@ OSTREL_HOT_LOOP void SpectralReducer::updateDisplay (int numChannels, float mix)
                                              second[start] + (second[start + 1] - second[start]) * frac);
         float ranged = peak[start];
         for (int k = start + 1; k < end; ++k)
-            ranged = largerOf (ranged, peak[k]);
+            ranged = std::max (ranged, peak[k]); // one maxss: this loop does not vectorise anyway
 
         const float shown = mix * largerOf (0.0f, selectIf (frac >= 0.0f, interpolated, ranged));
         displayReductionDb[j].store (shown, relaxed);
