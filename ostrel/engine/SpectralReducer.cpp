@@ -170,6 +170,10 @@ void SpectralReducer::prepare (double newSampleRate)
     for (int i = 0; i <= half; ++i)
         kernelTaper[(size_t) i] = 0.5f + 0.5f * std::cos (twoPi * (float) i / (float) n);
 
+    halfBinTurn.resize ((size_t) half + 1);
+    for (int i = 0; i <= half; ++i)
+        halfBinTurn[(size_t) i] = std::polar (1.0, -juce::MathConstants<double>::pi * i / n);
+
     for (auto& gains : binGains)
         gains.assign ((size_t) half + 1, 1.0f);
 
@@ -865,8 +869,14 @@ OSTREL_HOT_LOOP void SpectralReducer::fillConvolutionFrame (int numChannels, boo
 }
 
 // Both gain curves become real, even spectra packed into one inverse transform; the impulse
-// responses keep their N - 1 central taps under a falling half Hann, the negative taps at the end
-// of the 2N buffer so the filters stay zero-phase.
+// responses keep their N - 1 central taps under a falling half Hann, and their 2N-point spectrum
+// is the filter.
+//
+// That spectrum takes no 2N-point transform. Its even bins are the N-point spectrum of the
+// tapered kernel, and the taper (a Hann of period N) has only three spectral lines, so they are
+// the gain curve smoothed by 1/4, 1/2, 1/4. Its odd bins are the N-point spectrum of the kernel
+// turned by half a bin, e^(-i pi m / N) at tap m, the negative taps m = i - N taking the opposite
+// sign of the turn at i.
 OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
 {
     const int n = fftMask + 1;
@@ -880,15 +890,40 @@ OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
     }
     analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), true);
 
-    // The taps between N/2 and 3N/2 stay zero from prepare.
-    kernelTime[0] = kernelNorm * pairSpectrum[0];
+    // Even bins; the mirrored curve wraps around at both ends.
+    const auto* curve = reinterpret_cast<const float*> (pairBuffer.data());
+    auto* even = reinterpret_cast<float*> (kernelSpectrum.data());
+    auto smoothAt = [&] (int i, int below, int above) OSTREL_INLINE
+    {
+        for (int part = 0; part < 2; ++part)
+            even[4 * i + part] =
+                0.5f * curve[2 * i + part] + 0.25f * (curve[2 * below + part] + curve[2 * above + part]);
+    };
+    smoothAt (0, n - 1, 1);
+    for (int i = 1; i < n - 1; ++i)
+        smoothAt (i, i - 1, i + 1);
+    smoothAt (n - 1, n - 2, 0);
+    auto* spectrum = kernelSpectrum.data();
+
+    // kernelTime's first N values hold the turned kernel; tap N/2 is dropped (the taper is 0).
+    const auto* taps = pairSpectrum.data();
+    const auto* turn = halfBinTurn.data();
+    auto* turned = kernelTime.data();
+    turned[0] = kernelNorm * taps[0];
+    turned[half] = {};
     for (int i = 1; i < half; ++i)
     {
+        // Written out: std::complex's product checks for NaN and calls the library for it.
         const float t = kernelTaper[(size_t) i] * kernelNorm;
-        kernelTime[(size_t) i] = t * pairSpectrum[(size_t) i];
-        kernelTime[(size_t) (outSize - i)] = t * pairSpectrum[(size_t) (n - i)];
+        const float c = turn[i].real(), d = turn[i].imag();
+        const float aRe = t * taps[i].real(), aIm = t * taps[i].imag();
+        const float bRe = t * taps[n - i].real(), bIm = t * taps[n - i].imag();
+        turned[i] = { aRe * c - aIm * d, aRe * d + aIm * c };
+        turned[n - i] = { bRe * c + bIm * d, bIm * c - bRe * d };
     }
-    convolutionFft->perform (kernelTime.data(), kernelSpectrum.data(), false);
+    analysisFft->perform (kernelTime.data(), pairSpectrum.data(), false);
+    for (int i = 0; i < n; ++i)
+        spectrum[2 * i + 1] = pairSpectrum[(size_t) i];
 }
 
 // X0 H0 + j X1 H1, with X0 and X1 the spectra of the two packed real signals: each channel is

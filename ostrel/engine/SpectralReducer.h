@@ -98,6 +98,7 @@ public:
 private:
     BackgroundEstimator backgrounds;
     std::vector<float> channelPeak; // larger smoothed reduction of the two channels, per bin
+    ComplexBuffer halfBinTurn;      // e^(-i pi m / N) for m = 0..N/2: shifts a spectrum by half a bin
 
     struct FrameCoefficients
     {
