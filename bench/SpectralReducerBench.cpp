@@ -123,10 +123,10 @@ void BM_EngineMono (benchmark::State& state) { runEngine (state, Setup::mono); }
 void BM_EngineMidSideKey (benchmark::State& state) { runEngine (state, Setup::midSideWithKey); }
 void BM_EngineMixZero (benchmark::State& state) { runEngine (state, Setup::transparent); }
 
-// The transforms one reducing frame runs, and nothing else: a complex N-point analysis (both
-// channels packed, or one channel with a zero imaginary part), an inverse N-point transform for
-// the kernels and three 2N-point transforms for the convolution. Mono and stereo frames run the
-// same five.
+// The transforms one reducing frame runs, and nothing else, through the engine's own FFT class:
+// a complex N-point analysis (both channels packed, or one channel with a zero imaginary part),
+// an inverse and a forward N-point transform for the kernels and two 2N-point transforms for the
+// convolution. Mono and stereo frames run the same five.
 void BM_FftFloor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
@@ -144,12 +144,14 @@ void BM_FftFloor (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
+        // Always from the same inputs: the unscaled transforms would grow without bound.
         analysis.perform (small.data(), smallOut.data(), false);
         analysis.perform (small.data(), smallOut.data(), true);
+        analysis.perform (small.data(), smallOut.data(), false);
         convolution.perform (large.data(), largeOut.data(), false);
-        convolution.perform (large.data(), largeOut.data(), false);
-        convolution.perform (largeOut.data(), large.data(), true);
-        benchmark::DoNotOptimize (large.data());
+        convolution.perform (large.data(), largeOut.data(), true);
+        benchmark::DoNotOptimize (smallOut.data());
+        benchmark::DoNotOptimize (largeOut.data());
     }
 
     // One iteration is one frame, that is one hop of audio.
