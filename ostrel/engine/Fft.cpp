@@ -33,10 +33,10 @@ std::mutex& plannerLock()
     return lock;
 }
 
-// FFTW_ESTIMATE: planning is instant and picks the same plan on every run, so every instance
-// sounds the same bit for bit. FFTW_MEASURE runs the transforms about a fifth faster but times
-// candidate plans for a noticeable part of a second per instance and may choose differently
-// from run to run.
+// FFTW_ESTIMATE: planning takes well under a millisecond and picks the same plan on every run,
+// so every instance and every session sounds the same bit for bit. FFTW_MEASURE runs a frame's
+// transforms about a quarter faster, but times candidate plans for about 0.4 s per instance and
+// size inside the host's prepare call, and may choose differently from run to run.
 constexpr unsigned planningFlags = FFTW_ESTIMATE;
 
 bool isAligned (const void* pointer)
