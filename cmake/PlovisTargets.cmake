@@ -52,7 +52,8 @@ endfunction()
 # on their own, for code that needs no more of JUCE than the spectral engine: the engine's tests
 # and the benchmarks link it. The plug-in does not: its shared code holds these modules already.
 function(plovis_add_engine_juce target)
-    add_library(${target} STATIC)
+    # Built only for what links it, so a plug-in-only build does not compile these modules twice.
+    add_library(${target} STATIC EXCLUDE_FROM_ALL)
     target_link_libraries(${target}
         PRIVATE
             juce::juce_core
