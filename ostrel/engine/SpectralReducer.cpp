@@ -685,20 +685,22 @@ void SpectralReducer::processFrame (int numChannels, bool useKey)
     updateDisplay (numChannels, mix);
 }
 
+// The key first: the input's windowed frame and its transform stay in pairBuffer and
+// pairSpectrum, where the convolution can use them (transformFrameFromAnalysis).
 void SpectralReducer::analyseFrame (int numChannels, bool useKey)
 {
     auto& first = channels[0];
     auto& second = channels[1];
     if (numChannels == 2)
     {
-        analysePair (first.inputRing, second.inputRing, first.spectrum, second.spectrum);
         if (useKey)
             analysePair (first.keyRing, second.keyRing, first.keySpectrum, second.keySpectrum);
+        analysePair (first.inputRing, second.inputRing, first.spectrum, second.spectrum);
         return;
     }
-    analyseChannel (first.inputRing, first.spectrum);
     if (useKey)
         analyseChannel (first.keyRing, first.keySpectrum);
+    analyseChannel (first.inputRing, first.spectrum);
 }
 
 OSTREL_HOT_LOOP void
@@ -775,8 +777,17 @@ void SpectralReducer::applyReduction (int numChannels, bool midSide, float mix)
     }
 
     const bool mono = isMonoFrame (numChannels, midSide);
-    fillConvolutionFrame (numChannels, midSide, mono);
-    convolutionFft->perform (convFrame.data(), convSpectrum.data(), false);
+    // One channel, or left and right each in their own part: the convolution frame is the
+    // analysis frame. Mid and side, or one channel in both parts, make another.
+    if (numChannels == 1 || ! (midSide || mono))
+    {
+        transformFrameFromAnalysis();
+    }
+    else
+    {
+        fillConvolutionFrame (numChannels, midSide, mono);
+        convolutionFft->perform (convFrame.data(), convSpectrum.data(), false);
+    }
     buildKernels (mono);
     multiplySpectra (mono);
     convolutionFft->perform (convFrame.data(), convSpectrum.data(), true);
@@ -866,6 +877,39 @@ OSTREL_HOT_LOOP void SpectralReducer::fillConvolutionFrame (int numChannels, boo
                             frame[from + i] = { w * a, w * b };
                         }
                     });
+}
+
+// The 2N-point spectrum of the windowed frame in the middle of the 2N buffer, from the N-point
+// analysis of the same frame: its even bins are the analysis turned by (-1)^k, its odd bins the
+// N-point spectrum of the frame turned by half a bin, e^(-i pi m / N) at sample m, times
+// -i (-1)^k. convFrame's first N values take that spectrum on the way.
+OSTREL_HOT_LOOP void SpectralReducer::transformFrameFromAnalysis()
+{
+    const int n = fftMask + 1;
+    const int half = n / 2;
+    const auto* frame = pairBuffer.data();
+    const auto* turn = halfBinTurn.data();
+    auto* turned = kernelTime.data();
+    auto turnBy = [] (std::complex<float> x, float c, float d) OSTREL_INLINE {
+        return std::complex<float> { x.real() * c - x.imag() * d, x.real() * d + x.imag() * c };
+    };
+    for (int m = 0; m <= half; ++m)
+        turned[m] = turnBy (frame[m], turn[m].real(), turn[m].imag());
+    for (int m = half + 1; m < n; ++m) // e^(-i pi m / N) = -conj (e^(-i pi (N - m) / N))
+        turned[m] = turnBy (frame[m], -turn[n - m].real(), turn[n - m].imag());
+    analysisFft->perform (kernelTime.data(), convFrame.data(), false);
+
+    const auto* even = reinterpret_cast<const float*> (pairSpectrum.data());
+    const auto* odd = reinterpret_cast<const float*> (convFrame.data());
+    auto* spectrum = reinterpret_cast<float*> (convSpectrum.data());
+    for (int k = 0; k < n; ++k)
+    {
+        const float sign = (k & 1) != 0 ? -1.0f : 1.0f;
+        spectrum[4 * k] = sign * even[2 * k];
+        spectrum[4 * k + 1] = sign * even[2 * k + 1];
+        spectrum[4 * k + 2] = sign * odd[2 * k + 1];
+        spectrum[4 * k + 3] = -sign * odd[2 * k];
+    }
 }
 
 // Both gain curves become real, even spectra packed into one inverse transform; the impulse

@@ -135,6 +135,7 @@ private:
     void addTransparentFrame (int numChannels);
     bool isMonoFrame (int numChannels, bool midSide) const;
     void fillConvolutionFrame (int numChannels, bool midSide, bool mono);
+    void transformFrameFromAnalysis();
     void buildKernels (bool mono);
     void multiplySpectra (bool mono);
     void overlapAdd (int numChannels, bool midSide, bool mono);
