@@ -123,10 +123,11 @@ void BM_EngineMono (benchmark::State& state) { runEngine (state, Setup::mono); }
 void BM_EngineMidSideKey (benchmark::State& state) { runEngine (state, Setup::midSideWithKey); }
 void BM_EngineMixZero (benchmark::State& state) { runEngine (state, Setup::transparent); }
 
-// The transforms one reducing frame runs, and nothing else, through the engine's own FFT class:
-// a complex N-point analysis (both channels packed, or one channel with a zero imaginary part),
-// an inverse and a forward N-point transform for the kernels and two 2N-point transforms for the
-// convolution. Mono and stereo frames run the same five.
+// The transforms one reducing stereo or mono frame runs, and nothing else, through the engine's
+// own FFT class: a complex N-point analysis (both channels packed, or one channel with a zero
+// imaginary part), an inverse and a forward N-point transform for the kernels, a forward N-point
+// transform for the odd bins of the frame's 2N-point spectrum and the 2N-point inverse of the
+// result. (Mid / Side frames transform the 2N-point frame in full instead.)
 void BM_FftFloor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
@@ -148,7 +149,7 @@ void BM_FftFloor (benchmark::State& state)
         analysis.perform (small.data(), smallOut.data(), false);
         analysis.perform (small.data(), smallOut.data(), true);
         analysis.perform (small.data(), smallOut.data(), false);
-        convolution.perform (large.data(), largeOut.data(), false);
+        analysis.perform (small.data(), smallOut.data(), false);
         convolution.perform (large.data(), largeOut.data(), true);
         benchmark::DoNotOptimize (smallOut.data());
         benchmark::DoNotOptimize (largeOut.data());
