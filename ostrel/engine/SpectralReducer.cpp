@@ -927,27 +927,32 @@ OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
     const int half = n / 2;
     const float* gains0 = binGains[0].data();
     const float* gains1 = mono ? gains0 : binGains[1].data();
-    for (int i = 0; i < n; ++i)
+    auto* mirrored = reinterpret_cast<float*> (pairBuffer.data());
+    for (int i = 0; i <= half; ++i)
     {
-        const int k = i <= half ? i : n - i;
-        pairBuffer[(size_t) i] = { gains0[k], gains1[k] };
+        mirrored[2 * i] = gains0[i];
+        mirrored[2 * i + 1] = gains1[i];
+    }
+    for (int i = half + 1; i < n; ++i)
+    {
+        mirrored[2 * i] = gains0[n - i];
+        mirrored[2 * i + 1] = gains1[n - i];
     }
     analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), true);
 
     // Even bins; the mirrored curve wraps around at both ends.
     const auto* curve = reinterpret_cast<const float*> (pairBuffer.data());
-    auto* even = reinterpret_cast<float*> (kernelSpectrum.data());
+    auto* spectrum = reinterpret_cast<float*> (kernelSpectrum.data());
     auto smoothAt = [&] (int i, int below, int above) OSTREL_INLINE
     {
         for (int part = 0; part < 2; ++part)
-            even[4 * i + part] =
+            spectrum[4 * i + part] =
                 0.5f * curve[2 * i + part] + 0.25f * (curve[2 * below + part] + curve[2 * above + part]);
     };
     smoothAt (0, n - 1, 1);
     for (int i = 1; i < n - 1; ++i)
         smoothAt (i, i - 1, i + 1);
     smoothAt (n - 1, n - 2, 0);
-    auto* spectrum = kernelSpectrum.data();
 
     // kernelTime's first N values hold the turned kernel; tap N/2 is dropped (the taper is 0).
     const auto* taps = pairSpectrum.data();
@@ -966,8 +971,12 @@ OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
         turned[n - i] = { bRe * c + bIm * d, bIm * c - bRe * d };
     }
     analysisFft->perform (kernelTime.data(), pairSpectrum.data(), false);
+    const auto* oddBins = reinterpret_cast<const float*> (pairSpectrum.data());
     for (int i = 0; i < n; ++i)
-        spectrum[2 * i + 1] = pairSpectrum[(size_t) i];
+    {
+        spectrum[4 * i + 2] = oddBins[2 * i];
+        spectrum[4 * i + 3] = oddBins[2 * i + 1];
+    }
 }
 
 // X0 H0 + j X1 H1, with X0 and X1 the spectra of the two packed real signals: each channel is
