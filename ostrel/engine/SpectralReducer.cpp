@@ -396,17 +396,23 @@ OSTREL_HOT_LOOP void SpectralReducer::analysePair (const std::vector<float>& rin
                     });
     analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), false);
 
-    // Split the packed transform into the spectra of its real and imaginary signals.
-    const auto* packed = pairSpectrum.data();
-    for (int k = 0; k <= n / 2; ++k)
+    // Split the packed transform into the spectra of its real and imaginary signals. Bin k pairs
+    // with bin N - k (bin 0 with itself), read backwards through `mirror`.
+    const auto* packed = reinterpret_cast<const float*> (pairSpectrum.data());
+    float* a = spectrumOutA.data();
+    float* b = spectrumOutB.data();
+    auto split = [&] (int k, const float* mirror) OSTREL_INLINE
     {
-        const auto ck = packed[k];
-        const auto cj = packed[(n - k) & fftMask];
-        spectrumOutA[(size_t) (2 * k)] = (cj.real() + ck.real()) * 0.5f;
-        spectrumOutA[(size_t) (2 * k + 1)] = (ck.imag() - cj.imag()) * 0.5f;
-        spectrumOutB[(size_t) (2 * k)] = (cj.imag() + ck.imag()) * 0.5f;
-        spectrumOutB[(size_t) (2 * k + 1)] = -(ck.real() - cj.real()) * 0.5f;
-    }
+        const float* own = packed + 2 * k;
+        a[2 * k] = (mirror[0] + own[0]) * 0.5f;
+        a[2 * k + 1] = (own[1] - mirror[1]) * 0.5f;
+        b[2 * k] = (mirror[1] + own[1]) * 0.5f;
+        b[2 * k + 1] = -(own[0] - mirror[0]) * 0.5f;
+    };
+    split (0, packed);
+    const float* end = packed + 2 * n;
+    for (int k = 1; k <= n / 2; ++k)
+        split (k, end - 2 * k);
 }
 
 void SpectralReducer::updateBandTables (const ReducerParams& p)
