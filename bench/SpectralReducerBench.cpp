@@ -6,7 +6,7 @@
 #include "ostrel/engine/SpectralReducer.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_core/juce_core.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,18 +123,19 @@ void BM_EngineMono (benchmark::State& state) { runEngine (state, Setup::mono); }
 void BM_EngineMidSideKey (benchmark::State& state) { runEngine (state, Setup::midSideWithKey); }
 void BM_EngineMixZero (benchmark::State& state) { runEngine (state, Setup::transparent); }
 
-// The transforms one reducing frame runs, and nothing else: a complex N-point analysis (both
-// channels packed, or one channel with a zero imaginary part), an inverse N-point transform for
-// the kernels and three 2N-point transforms for the convolution. Mono and stereo frames run the
-// same five.
+// The transforms one reducing stereo or mono frame runs, and nothing else, through the engine's
+// own FFT class: a complex N-point analysis (both channels packed, or one channel with a zero
+// imaginary part), an inverse and a forward N-point transform for the kernels, a forward N-point
+// transform for the odd bins of the frame's 2N-point spectrum and the 2N-point inverse of the
+// result. (Mid / Side frames transform the 2N-point frame in full instead.)
 void BM_FftFloor (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const int order = sampleRate <= 50000.0 ? 11 : (sampleRate <= 100000.0 ? 12 : 13);
     const int n = 1 << order;
-    juce::dsp::FFT analysis (order), convolution (order + 1);
-    std::vector<std::complex<float>> small ((size_t) n), smallOut ((size_t) n);
-    std::vector<std::complex<float>> large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
+    ostrel::Fft analysis (order), convolution (order + 1);
+    ostrel::ComplexBuffer small ((size_t) n), smallOut ((size_t) n);
+    ostrel::ComplexBuffer large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
     juce::Random random (5);
     for (auto& x : small)
         x = { random.nextFloat(), random.nextFloat() };
@@ -144,12 +145,14 @@ void BM_FftFloor (benchmark::State& state)
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
+        // Always from the same inputs: the unscaled transforms would grow without bound.
         analysis.perform (small.data(), smallOut.data(), false);
         analysis.perform (small.data(), smallOut.data(), true);
-        convolution.perform (large.data(), largeOut.data(), false);
-        convolution.perform (large.data(), largeOut.data(), false);
-        convolution.perform (largeOut.data(), large.data(), true);
-        benchmark::DoNotOptimize (large.data());
+        analysis.perform (small.data(), smallOut.data(), false);
+        analysis.perform (small.data(), smallOut.data(), false);
+        convolution.perform (large.data(), largeOut.data(), true);
+        benchmark::DoNotOptimize (smallOut.data());
+        benchmark::DoNotOptimize (largeOut.data());
     }
 
     // One iteration is one frame, that is one hop of audio.

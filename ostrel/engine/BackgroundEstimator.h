@@ -8,9 +8,9 @@ namespace ostrel
 // each bin's neighbourhood: the plain mean where the two half-neighbourhoods agree within 6 dB,
 // the louder half's mean where they differ by 18 dB or more, blended between.
 //
-// The work is split into a gathering loop and an element-wise loop so that the double-precision
-// divisions run packed; the neighbourhood sizes are kept as doubles, rebuilt only when the bounds
-// change.
+// The means are taken in double precision, as reciprocal multiplies in one branch-free pass that
+// the compiler vectorises; the reciprocals of the neighbourhood sizes are rebuilt only when the
+// bounds change.
 class BackgroundEstimator
 {
 public:
@@ -26,9 +26,7 @@ public:
 
 private:
     std::vector<int> start, end;
-    std::vector<double> countAll, countLeft, countRight;
-    std::vector<double> sumAll, sumLeft, sumRight;
-    std::vector<float> louderMean, slopeAmount;
+    std::vector<double> inverseAll, inverseLeft, inverseRight;
     int last = -1;
 };
 } // namespace ostrel

@@ -1,5 +1,9 @@
 #include "ostrel/engine/SpectralReducer.h"
 
+#include "ostrel/engine/HotLoop.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -44,16 +48,31 @@ float clamp01 (float value) { return std::clamp (value, 0.0f, 1.0f); }
 float finiteOrZero (float x)
 {
     constexpr std::uint32_t exponentBits = 0x7f800000u;
-    return (std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits ? 0.0f : x;
+    return selectIf ((std::bit_cast<std::uint32_t> (x) & exponentBits) == exponentBits, 0.0f, x);
 }
 
-// ifTrue or ifFalse through bit masks: a plain conditional lets the compiler move one side's
-// arithmetic into a branch, which keeps the per-bin loops from vectorising.
-float selectIf (bool condition, float ifTrue, float ifFalse)
+// e^x for x <= 0, within about one float ulp of std::exp and free of branches and library calls,
+// so the gain loop vectorises: x = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor-like
+// minimax polynomial, and 2^n put straight into the exponent bits.
+float expOfNonPositive (float x)
 {
-    const std::uint32_t mask = 0u - (std::uint32_t) condition;
-    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
-                                 | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
+    constexpr float log2e = 1.44269504f;
+    constexpr float ln2High = 0.693359375f;
+    constexpr float ln2Low = -2.12194440e-4f;
+    constexpr float roundingShift = 12582912.0f; // 1.5 * 2^23: adding it rounds to an integer
+    const float clamped = largerOf (x, -87.0f);  // keeps 2^n a normal float
+    const float shifted = clamped * log2e + roundingShift;
+    const float n = shifted - roundingShift;
+    const float r = (clamped - n * ln2High) - n * ln2Low;
+    float p = 1.9875691500e-4f;
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    const float e = p * (r * r) + r + 1.0f;
+    const auto exponent = std::bit_cast<std::int32_t> (shifted) - std::bit_cast<std::int32_t> (roundingShift);
+    return e * std::bit_cast<float> ((exponent + 127) << 23);
 }
 
 // 10 * log10 (x) for x > 0 through ln (m) = 2 atanh ((m - 1) / (m + 1)), within about 1e-5 dB;
@@ -74,7 +93,7 @@ float fastDecibels (float x)
 // Runs fn (ringIndex, offset, length) over the contiguous pieces of `count` ring positions that
 // start at `start`, so the loops inside stay free of index masks.
 template <typename Fn>
-void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
+[[gnu::always_inline]] inline void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
 {
     int offset = 0;
     while (offset < count)
@@ -86,7 +105,7 @@ void forEachRingRun (int start, int count, int ringSize, Fn&& fn)
     }
 }
 
-void fillZeros (std::vector<std::complex<float>>& buffer, int from, int to)
+void fillZeros (ComplexBuffer& buffer, int from, int to)
 {
     std::fill (buffer.begin() + from, buffer.begin() + to, std::complex<float> {});
 }
@@ -99,9 +118,9 @@ int fftOrderFor (double sampleRate)
 }
 } // namespace
 
-float measureRoundTripGain (juce::dsp::FFT& fft, int size)
+float measureRoundTripGain (Fft& fft, int size)
 {
-    std::vector<std::complex<float>> signal ((size_t) size), transformed ((size_t) size);
+    ComplexBuffer signal ((size_t) size), transformed ((size_t) size);
     signal[0] = 1.0f;
     fft.perform (signal.data(), transformed.data(), false);
     fft.perform (transformed.data(), signal.data(), true);
@@ -129,8 +148,12 @@ void SpectralReducer::prepare (double newSampleRate)
     fftMask = n - 1;
     maxBin = (int) std::min (std::ceil (maxAnalysedHz / (sampleRate / n)), (double) half);
 
-    analysisFft = std::make_unique<juce::dsp::FFT> (fftOrder);
-    convolutionFft = std::make_unique<juce::dsp::FFT> (fftOrder + 1);
+    // Plans are kept while the size stays: a host may prepare again at the same rate.
+    if (analysisFft == nullptr || analysisFft->getSize() != n)
+    {
+        analysisFft = std::make_unique<Fft> (fftOrder);
+        convolutionFft = std::make_unique<Fft> (fftOrder + 1);
+    }
     outSize = 2 * n;
     outMask = outSize - 1;
 
@@ -146,6 +169,10 @@ void SpectralReducer::prepare (double newSampleRate)
     kernelTaper.resize ((size_t) half + 1);
     for (int i = 0; i <= half; ++i)
         kernelTaper[(size_t) i] = 0.5f + 0.5f * std::cos (twoPi * (float) i / (float) n);
+
+    halfBinTurn.resize ((size_t) half + 1);
+    for (int i = 0; i <= half; ++i)
+        halfBinTurn[(size_t) i] = std::polar (1.0, -juce::MathConstants<double>::pi * i / n);
 
     for (auto& gains : binGains)
         gains.assign ((size_t) half + 1, 1.0f);
@@ -163,6 +190,7 @@ void SpectralReducer::prepare (double newSampleRate)
     windowStart.assign ((size_t) binCount, 0);
     windowEnd.assign ((size_t) binCount, 0);
     backgrounds.prepare (binCount);
+    channelPeak.assign ((size_t) binCount, 0.0f);
     bandWeight.assign ((size_t) binCount, 1.0f);
 
     buildDisplayBands();
@@ -287,7 +315,7 @@ void SpectralReducer::writeInputs (float* const* audio,
         forEachRingRun (inPos,
                         count,
                         n,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             float* ring = channel.inputRing.data() + index;
                             for (int i = 0; i < length; ++i)
@@ -316,7 +344,7 @@ void SpectralReducer::readOutputs (float* const* audio,
         forEachRingRun (firstPosition,
                         count,
                         outSize,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             std::copy (ring + index, ring + index + length, output + from);
                             std::fill (ring + index, ring + index + length, 0.0f);
@@ -324,16 +352,17 @@ void SpectralReducer::readOutputs (float* const* audio,
     }
 }
 
-// JUCE's FFTW engine allocates a work buffer inside its in-place real-only transform on every
-// call, which the audio thread must not do; the windowed frame therefore goes through the complex
-// transform with a zero imaginary part, which gives the same half-spectrum.
-void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vector<float>& spectrumOut)
+// FFTW's real-only transform costs about as much as the complex one of the same size, so the
+// windowed frame goes through the complex transform with a zero imaginary part, which gives the
+// same half-spectrum.
+OSTREL_HOT_LOOP void SpectralReducer::analyseChannel (const std::vector<float>& ring,
+                                                      std::vector<float>& spectrumOut)
 {
     const int n = fftMask + 1;
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                             pairBuffer[(size_t) (from + i)] = {
@@ -347,16 +376,16 @@ void SpectralReducer::analyseChannel (const std::vector<float>& ring, std::vecto
     std::fill (spectrumOut.begin() + n + 2, spectrumOut.end(), 0.0f);
 }
 
-void SpectralReducer::analysePair (const std::vector<float>& ringA,
-                                   const std::vector<float>& ringB,
-                                   std::vector<float>& spectrumOutA,
-                                   std::vector<float>& spectrumOutB)
+OSTREL_HOT_LOOP void SpectralReducer::analysePair (const std::vector<float>& ringA,
+                                                   const std::vector<float>& ringB,
+                                                   std::vector<float>& spectrumOutA,
+                                                   std::vector<float>& spectrumOutB)
 {
     const int n = fftMask + 1;
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                         {
@@ -367,17 +396,23 @@ void SpectralReducer::analysePair (const std::vector<float>& ringA,
                     });
     analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), false);
 
-    // Split the packed transform into the spectra of its real and imaginary signals.
-    const auto* packed = pairSpectrum.data();
-    for (int k = 0; k <= n / 2; ++k)
+    // Split the packed transform into the spectra of its real and imaginary signals. Bin k pairs
+    // with bin N - k (bin 0 with itself), read backwards through `mirror`.
+    const auto* packed = reinterpret_cast<const float*> (pairSpectrum.data());
+    float* a = spectrumOutA.data();
+    float* b = spectrumOutB.data();
+    auto split = [&] (int k, const float* mirror) OSTREL_INLINE
     {
-        const auto ck = packed[k];
-        const auto cj = packed[(n - k) & fftMask];
-        spectrumOutA[(size_t) (2 * k)] = (cj.real() + ck.real()) * 0.5f;
-        spectrumOutA[(size_t) (2 * k + 1)] = (ck.imag() - cj.imag()) * 0.5f;
-        spectrumOutB[(size_t) (2 * k)] = (cj.imag() + ck.imag()) * 0.5f;
-        spectrumOutB[(size_t) (2 * k + 1)] = -(ck.real() - cj.real()) * 0.5f;
-    }
+        const float* own = packed + 2 * k;
+        a[2 * k] = (mirror[0] + own[0]) * 0.5f;
+        a[2 * k + 1] = (own[1] - mirror[1]) * 0.5f;
+        b[2 * k] = (mirror[1] + own[1]) * 0.5f;
+        b[2 * k + 1] = -(own[0] - mirror[0]) * 0.5f;
+    };
+    split (0, packed);
+    const float* end = packed + 2 * n;
+    for (int k = 1; k <= n / 2; ++k)
+        split (k, end - 2 * k);
 }
 
 void SpectralReducer::updateBandTables (const ReducerParams& p)
@@ -443,7 +478,7 @@ bool SpectralReducer::isSilentFrame (float norm) const
 
 // Smooths the power across frequency (three taps) and across frames (one pole), and takes its
 // level in dB. The edge bins repeat themselves as their missing neighbour.
-void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float powerCoef)
+OSTREL_HOT_LOOP void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float powerCoef)
 {
     const int last = maxBin;
     const float* power = binPower.data();
@@ -464,10 +499,10 @@ void SpectralReducer::updateLevels (ReducerChannel& channel, float norm, float p
         step (last, power[last - 1], power[last]);
 }
 
-void SpectralReducer::detect (ReducerChannel& channel,
-                              const float* spectrum,
-                              const ReducerParams& p,
-                              float powerCoef)
+OSTREL_HOT_LOOP void SpectralReducer::detect (ReducerChannel& channel,
+                                              const float* spectrum,
+                                              const ReducerParams& p,
+                                              float powerCoef)
 {
     const int n = fftSize.load (relaxed);
     const int last = maxBin;
@@ -488,7 +523,7 @@ void SpectralReducer::detect (ReducerChannel& channel,
     // background of the second pass by no more than the headroom.
     backgrounds.compute (levelPrefix, backgroundDb.data());
     for (int k = 0; k <= last; ++k)
-        clippedDb[(size_t) k] = std::min (backgroundDb[(size_t) k] + clipHeadroomDb, levelDb[(size_t) k]);
+        clippedDb[(size_t) k] = smallerOf (backgroundDb[(size_t) k] + clipHeadroomDb, levelDb[(size_t) k]);
     accumulate (clippedDb, clippedPrefix);
 
     backgrounds.compute (clippedPrefix, backgroundDb.data());
@@ -500,21 +535,45 @@ void SpectralReducer::detect (ReducerChannel& channel,
         target[(size_t) k] *= bandWeight[(size_t) k];
 }
 
-// prefix[0] = 0 and prefix[k + 1] = prefix[k] + values[k], in double precision.
-void SpectralReducer::accumulate (const std::vector<float>& values, std::vector<double>& prefix) const
+// prefix[0] = 0 and prefix[k + 1] = prefix[k] + values[k], in double precision. A running sum is
+// one long chain of dependent additions; four stretches of the bins are summed side by side
+// instead, four additions in flight at once, and each later stretch is then offset by the total
+// before it.
+OSTREL_HOT_LOOP void SpectralReducer::accumulate (const std::vector<float>& values,
+                                                  std::vector<double>& prefix) const
 {
-    double sum = 0.0;
-    prefix[0] = sum;
-    for (int k = 0; k <= maxBin; ++k)
+    constexpr int stretches = 4;
+    const int count = maxBin + 1;
+    const int length = count / stretches;
+    const float* v = values.data();
+    prefix[0] = 0.0;
+    double* sums = prefix.data() + 1; // sums[k] = prefix[k + 1]
+
+    double running[stretches] = {};
+    for (int i = 0; i < length; ++i)
+        for (int s = 0; s < stretches; ++s)
+        {
+            running[s] += v[s * length + i];
+            sums[s * length + i] = running[s];
+        }
+    for (int k = stretches * length; k < count; ++k) // the last stretch takes the remainder
     {
-        sum += values[(size_t) k];
-        prefix[(size_t) k + 1] = sum;
+        running[stretches - 1] += v[k];
+        sums[k] = running[stretches - 1];
+    }
+
+    for (int s = 1; s < stretches; ++s)
+    {
+        const double before = sums[s * length - 1]; // complete: its stretch is already offset
+        const int end = s == stretches - 1 ? count : (s + 1) * length;
+        for (int k = s * length; k < end; ++k)
+            sums[k] += before;
     }
 }
 
 // The excess of each bin's level over its background and the depth's threshold becomes a
 // reduction through a 6 dB soft knee and a curve that saturates at the depth's maximum.
-void SpectralReducer::reduceExcess (float depthParam)
+OSTREL_HOT_LOOP void SpectralReducer::reduceExcess (float depthParam)
 {
     const float depth = clamp01 (depthParam);
     const float threshold = 9.0f - 5.0f * depth;
@@ -579,7 +638,7 @@ void SpectralReducer::spreadAndSmooth (ReducerChannel& channel, float sharpness)
 
 // One pass of the 1/4, 1/2, 1/4 smoothing over bins 0..maxBin; the edge bins repeat themselves
 // as their missing neighbour.
-void SpectralReducer::smoothAcrossBins (const float* source, float* destination) const
+OSTREL_HOT_LOOP void SpectralReducer::smoothAcrossBins (const float* source, float* destination) const
 {
     const int last = maxBin;
     destination[0] = 0.25f * source[0] + 0.5f * source[0] + 0.25f * source[std::min (1, last)];
@@ -632,23 +691,26 @@ void SpectralReducer::processFrame (int numChannels, bool useKey)
     updateDisplay (numChannels, mix);
 }
 
+// The key first: the input's windowed frame and its transform stay in pairBuffer and
+// pairSpectrum, where the convolution can use them (transformFrameFromAnalysis).
 void SpectralReducer::analyseFrame (int numChannels, bool useKey)
 {
     auto& first = channels[0];
     auto& second = channels[1];
     if (numChannels == 2)
     {
-        analysePair (first.inputRing, second.inputRing, first.spectrum, second.spectrum);
         if (useKey)
             analysePair (first.keyRing, second.keyRing, first.keySpectrum, second.keySpectrum);
+        analysePair (first.inputRing, second.inputRing, first.spectrum, second.spectrum);
         return;
     }
-    analyseChannel (first.inputRing, first.spectrum);
     if (useKey)
         analyseChannel (first.keyRing, first.keySpectrum);
+    analyseChannel (first.inputRing, first.spectrum);
 }
 
-void SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoefficients& coefficients)
+OSTREL_HOT_LOOP void
+    SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoefficients& coefficients)
 {
     for (int c = 0; c < numChannels; ++c)
     {
@@ -659,40 +721,48 @@ void SpectralReducer::linkAndSmooth (int numChannels, float link, const FrameCoe
         for (int k = 0; k <= maxBin; ++k)
         {
             const float mine = own[(size_t) k];
-            const float linked = link * std::max (mine, other[(size_t) k]) + (1.0f - link) * mine;
+            const float linked = link * largerOf (mine, other[(size_t) k]) + (1.0f - link) * mine;
             float s = smoothed[(size_t) k];
-            const float coef = linked > s ? coefficients.attack : coefficients.release;
+            const float coef = selectIf (linked > s, coefficients.attack, coefficients.release);
             s = linked + (s - linked) * coef;
-            smoothed[(size_t) k] = std::isfinite (s) ? s : 0.0f;
+            smoothed[(size_t) k] = finiteOrZero (s);
         }
     }
 }
 
-void SpectralReducer::updateDisplay (int numChannels, float mix)
+// Range bands show the largest reduction of either channel over their bins, taken from one
+// per-bin peak of the two channels; narrow low bands interpolate each channel and keep the larger.
+// Both are computed for every band and one is kept, so the loop has no branch to mispredict.
+OSTREL_HOT_LOOP void SpectralReducer::updateDisplay (int numChannels, float mix)
 {
+    const float* first = channels[0].smoothedReduction.data();
+    const float* second = channels[(size_t) (numChannels - 1)].smoothedReduction.data();
+    float* peak = channelPeak.data();
+    const int half = halfFftSize.load (relaxed);
+    for (int k = 0; k <= half; ++k)
+        peak[k] = largerOf (first[k], second[k]);
+
     float largest = 0.0f;
     for (size_t j = 0; j < (size_t) numDisplayBands; ++j)
     {
         const int start = displayBandStart[j];
         const int end = displayBandEnd[j];
         const float frac = displayBandFrac[j];
-        float v = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float* s = channels[(size_t) c].smoothedReduction.data();
-            if (frac >= 0.0f)
-                v = std::max (v, s[start] + (s[start + 1] - s[start]) * frac);
-            else
-                v = std::max (v, *std::max_element (s + start, s + end));
-        }
-        const float shown = mix * v;
+
+        const float interpolated = largerOf (first[start] + (first[start + 1] - first[start]) * frac,
+                                             second[start] + (second[start + 1] - second[start]) * frac);
+        float ranged = peak[start];
+        for (int k = start + 1; k < end; ++k)
+            ranged = std::max (ranged, peak[k]); // one maxss: this loop does not vectorise anyway
+
+        const float shown = mix * largerOf (0.0f, selectIf (frac >= 0.0f, interpolated, ranged));
         displayReductionDb[j].store (shown, relaxed);
-        largest = std::max (largest, shown);
+        largest = largerOf (largest, shown);
     }
     maxDisplayReductionDb.store (largest, relaxed);
 }
 
-void SpectralReducer::toMidSide (float* a, float* b) const
+OSTREL_HOT_LOOP void SpectralReducer::toMidSide (float* a, float* b) const
 {
     const int count = fftMask + 3;
     for (int i = 0; i < count; ++i)
@@ -713,8 +783,17 @@ void SpectralReducer::applyReduction (int numChannels, bool midSide, float mix)
     }
 
     const bool mono = isMonoFrame (numChannels, midSide);
-    fillConvolutionFrame (numChannels, midSide, mono);
-    convolutionFft->perform (convFrame.data(), convSpectrum.data(), false);
+    // One channel, or left and right each in their own part: the convolution frame is the
+    // analysis frame. Mid and side, or one channel in both parts, make another.
+    if (numChannels == 1 || ! (midSide || mono))
+    {
+        transformFrameFromAnalysis();
+    }
+    else
+    {
+        fillConvolutionFrame (numChannels, midSide, mono);
+        convolutionFft->perform (convFrame.data(), convSpectrum.data(), false);
+    }
     buildKernels (mono);
     multiplySpectra (mono);
     convolutionFft->perform (convFrame.data(), convSpectrum.data(), true);
@@ -722,9 +801,12 @@ void SpectralReducer::applyReduction (int numChannels, bool midSide, float mix)
 }
 
 // Returns whether any gain differs from 1.
-bool SpectralReducer::computeGains (int numChannels, float mix)
+OSTREL_HOT_LOOP bool SpectralReducer::computeGains (int numChannels, float mix)
 {
-    bool anyReduced = false;
+    // The bits of every gain that differ from those of 1, gathered by OR: a float comparison would
+    // test for NaN too and keep the loop from vectorising.
+    constexpr auto unityBits = std::bit_cast<std::uint32_t> (1.0f);
+    std::uint32_t differingBits = 0;
     for (int c = 0; c < numChannels; ++c)
     {
         const float* smoothed = channels[(size_t) c].smoothedReduction.data();
@@ -732,17 +814,18 @@ bool SpectralReducer::computeGains (int numChannels, float mix)
         for (int k = 0; k <= maxBin; ++k)
         {
             const float r = smoothed[k];
-            const float g = r > unreducedDb ? mix * std::exp (-dbToNeper * r) + (1.0f - mix) : 1.0f;
+            const float reduced = mix * expOfNonPositive (-dbToNeper * r) + (1.0f - mix);
+            const float g = selectIf (r > unreducedDb, reduced, 1.0f);
             gains[k] = g;
-            anyReduced = anyReduced || g != 1.0f;
+            differingBits |= std::bit_cast<std::uint32_t> (g) ^ unityBits;
         }
     }
-    return anyReduced;
+    return differingBits != 0;
 }
 
 // The four periodic Hann windows overlapping at any sample sum to 2, so half of each windowed
 // frame rebuilds the input exactly.
-void SpectralReducer::addTransparentFrame (int numChannels)
+OSTREL_HOT_LOOP void SpectralReducer::addTransparentFrame (int numChannels)
 {
     const int n = fftMask + 1;
     for (int c = 0; c < numChannels; ++c)
@@ -752,7 +835,7 @@ void SpectralReducer::addTransparentFrame (int numChannels)
         forEachRingRun (inPos,
                         n,
                         n,
-                        [&] (int index, int from, int length)
+                        [&] (int index, int from, int length) OSTREL_INLINE
                         {
                             const int base = outPos + n + from;
                             for (int i = 0; i < length; ++i)
@@ -774,7 +857,7 @@ bool SpectralReducer::isMonoFrame (int numChannels, bool midSide) const
 
 // The windowed frame sits in the middle of the 2N buffer with N/2 zeros on either side; channel 0
 // (mid) travels as the real part and channel 1 (side) as the imaginary part.
-void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool mono)
 {
     const int n = fftMask + 1;
     const int half = n / 2;
@@ -788,7 +871,7 @@ void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool 
     forEachRingRun (inPos,
                     n,
                     n,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         for (int i = 0; i < length; ++i)
                         {
@@ -802,36 +885,109 @@ void SpectralReducer::fillConvolutionFrame (int numChannels, bool midSide, bool 
                     });
 }
 
+// The 2N-point spectrum of the windowed frame in the middle of the 2N buffer, from the N-point
+// analysis of the same frame: its even bins are the analysis turned by (-1)^k, its odd bins the
+// N-point spectrum of the frame turned by half a bin, e^(-i pi m / N) at sample m, times
+// -i (-1)^k. convFrame's first N values take that spectrum on the way.
+OSTREL_HOT_LOOP void SpectralReducer::transformFrameFromAnalysis()
+{
+    const int n = fftMask + 1;
+    const int half = n / 2;
+    const auto* frame = pairBuffer.data();
+    const auto* turn = halfBinTurn.data();
+    auto* turned = kernelTime.data();
+    auto turnBy = [] (std::complex<float> x, float c, float d) OSTREL_INLINE {
+        return std::complex<float> { x.real() * c - x.imag() * d, x.real() * d + x.imag() * c };
+    };
+    for (int m = 0; m <= half; ++m)
+        turned[m] = turnBy (frame[m], turn[m].real(), turn[m].imag());
+    for (int m = half + 1; m < n; ++m) // e^(-i pi m / N) = -conj (e^(-i pi (N - m) / N))
+        turned[m] = turnBy (frame[m], -turn[n - m].real(), turn[n - m].imag());
+    analysisFft->perform (kernelTime.data(), convFrame.data(), false);
+
+    const auto* even = reinterpret_cast<const float*> (pairSpectrum.data());
+    const auto* odd = reinterpret_cast<const float*> (convFrame.data());
+    auto* spectrum = reinterpret_cast<float*> (convSpectrum.data());
+    for (int k = 0; k < n; ++k)
+    {
+        const float sign = (k & 1) != 0 ? -1.0f : 1.0f;
+        spectrum[4 * k] = sign * even[2 * k];
+        spectrum[4 * k + 1] = sign * even[2 * k + 1];
+        spectrum[4 * k + 2] = sign * odd[2 * k + 1];
+        spectrum[4 * k + 3] = -sign * odd[2 * k];
+    }
+}
+
 // Both gain curves become real, even spectra packed into one inverse transform; the impulse
-// responses keep their N - 1 central taps under a falling half Hann, the negative taps at the end
-// of the 2N buffer so the filters stay zero-phase.
-void SpectralReducer::buildKernels (bool mono)
+// responses keep their N - 1 central taps under a falling half Hann, and their 2N-point spectrum
+// is the filter.
+//
+// That spectrum takes no 2N-point transform. Its even bins are the N-point spectrum of the
+// tapered kernel, and the taper (a Hann of period N) has only three spectral lines, so they are
+// the gain curve smoothed by 1/4, 1/2, 1/4. Its odd bins are the N-point spectrum of the kernel
+// turned by half a bin, e^(-i pi m / N) at tap m, the negative taps m = i - N taking the opposite
+// sign of the turn at i.
+OSTREL_HOT_LOOP void SpectralReducer::buildKernels (bool mono)
 {
     const int n = fftMask + 1;
     const int half = n / 2;
     const float* gains0 = binGains[0].data();
     const float* gains1 = mono ? gains0 : binGains[1].data();
-    for (int i = 0; i < n; ++i)
+    auto* mirrored = reinterpret_cast<float*> (pairBuffer.data());
+    for (int i = 0; i <= half; ++i)
     {
-        const int k = i <= half ? i : n - i;
-        pairBuffer[(size_t) i] = { gains0[k], gains1[k] };
+        mirrored[2 * i] = gains0[i];
+        mirrored[2 * i + 1] = gains1[i];
+    }
+    for (int i = half + 1; i < n; ++i)
+    {
+        mirrored[2 * i] = gains0[n - i];
+        mirrored[2 * i + 1] = gains1[n - i];
     }
     analysisFft->perform (pairBuffer.data(), pairSpectrum.data(), true);
 
-    // The taps between N/2 and 3N/2 stay zero from prepare.
-    kernelTime[0] = kernelNorm * pairSpectrum[0];
+    // Even bins; the mirrored curve wraps around at both ends.
+    const auto* curve = reinterpret_cast<const float*> (pairBuffer.data());
+    auto* spectrum = reinterpret_cast<float*> (kernelSpectrum.data());
+    auto smoothAt = [&] (int i, int below, int above) OSTREL_INLINE
+    {
+        for (int part = 0; part < 2; ++part)
+            spectrum[4 * i + part] =
+                0.5f * curve[2 * i + part] + 0.25f * (curve[2 * below + part] + curve[2 * above + part]);
+    };
+    smoothAt (0, n - 1, 1);
+    for (int i = 1; i < n - 1; ++i)
+        smoothAt (i, i - 1, i + 1);
+    smoothAt (n - 1, n - 2, 0);
+
+    // kernelTime's first N values hold the turned kernel; tap N/2 is dropped (the taper is 0).
+    const auto* taps = pairSpectrum.data();
+    const auto* turn = halfBinTurn.data();
+    auto* turned = kernelTime.data();
+    turned[0] = kernelNorm * taps[0];
+    turned[half] = {};
     for (int i = 1; i < half; ++i)
     {
+        // Written out: std::complex's product checks for NaN and calls the library for it.
         const float t = kernelTaper[(size_t) i] * kernelNorm;
-        kernelTime[(size_t) i] = t * pairSpectrum[(size_t) i];
-        kernelTime[(size_t) (outSize - i)] = t * pairSpectrum[(size_t) (n - i)];
+        const float c = turn[i].real(), d = turn[i].imag();
+        const float aRe = t * taps[i].real(), aIm = t * taps[i].imag();
+        const float bRe = t * taps[n - i].real(), bIm = t * taps[n - i].imag();
+        turned[i] = { aRe * c - aIm * d, aRe * d + aIm * c };
+        turned[n - i] = { bRe * c + bIm * d, bIm * c - bRe * d };
     }
-    convolutionFft->perform (kernelTime.data(), kernelSpectrum.data(), false);
+    analysisFft->perform (kernelTime.data(), pairSpectrum.data(), false);
+    const auto* oddBins = reinterpret_cast<const float*> (pairSpectrum.data());
+    for (int i = 0; i < n; ++i)
+    {
+        spectrum[4 * i + 2] = oddBins[2 * i];
+        spectrum[4 * i + 3] = oddBins[2 * i + 1];
+    }
 }
 
 // X0 H0 + j X1 H1, with X0 and X1 the spectra of the two packed real signals: each channel is
 // filtered by its own (real) kernel spectrum and the result is packed again.
-void SpectralReducer::multiplySpectra (bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::multiplySpectra (bool mono)
 {
     const auto* x = reinterpret_cast<const float*> (convSpectrum.data());
     const auto* h = reinterpret_cast<const float*> (kernelSpectrum.data());
@@ -844,26 +1000,22 @@ void SpectralReducer::multiplySpectra (bool mono)
         return;
     }
 
-    // Bins i and 2N - i read the same two values, so each pair is handled together.
-    auto unpack = [&] (int i, int mirror)
+    // Bin i pairs with bin 2N - i (bin 0 with itself), read backwards through `mirror`.
+    auto unpack = [&] (int i, const float* mirror)
     {
         const float aRe = x[2 * i], aIm = x[2 * i + 1];
-        const float bRe = x[2 * mirror], bIm = x[2 * mirror + 1];
+        const float bRe = mirror[0], bIm = mirror[1];
         const float h0 = h[2 * i], h1 = h[2 * i + 1];
         y[2 * i] = ((aRe + bRe) * h0 + (aRe - bRe) * h1) * 0.5f;
         y[2 * i + 1] = ((aIm - bIm) * h0 + (aIm + bIm) * h1) * 0.5f;
     };
-    const int middle = outSize / 2;
-    unpack (0, 0);
-    unpack (middle, middle);
-    for (int i = 1; i < middle; ++i)
-    {
-        unpack (i, outSize - i);
-        unpack (outSize - i, i);
-    }
+    unpack (0, x);
+    const float* end = x + 2 * outSize;
+    for (int i = 1; i < outSize; ++i)
+        unpack (i, end - 2 * i);
 }
 
-void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
+OSTREL_HOT_LOOP void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
 {
     const int half = (fftMask + 1) / 2;
     const auto* result = reinterpret_cast<const float*> (convSpectrum.data());
@@ -874,7 +1026,7 @@ void SpectralReducer::overlapAdd (int numChannels, bool midSide, bool mono)
     forEachRingRun (outPos + half,
                     outSize,
                     outSize,
-                    [&] (int index, int from, int length)
+                    [&] (int index, int from, int length) OSTREL_INLINE
                     {
                         const float* y = result + 2 * from;
                         float* out0 = ring0 + index;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "ostrel/engine/BackgroundEstimator.h"
+#include "ostrel/engine/Fft.h"
 #include "ostrel/engine/ReducerChannel.h"
 #include "ostrel/engine/ReducerParams.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -16,7 +15,7 @@ namespace ostrel
 {
 // Gain that makes a forward and inverse transform of `size` points return its input unchanged,
 // measured with an impulse, so nothing depends on the FFT library's scaling convention.
-float measureRoundTripGain (juce::dsp::FFT& fft, int size);
+float measureRoundTripGain (Fft& fft, int size);
 
 // Short-time Fourier transform engine that finds resonances and turns them down. Every N/4
 // samples it analyses the last N samples of each channel, detects how far each bin stands out
@@ -71,14 +70,14 @@ public:
     float kernelNorm = 1.0f;
     float olaScale = 0.5f;
 
-    std::unique_ptr<juce::dsp::FFT> convolutionFft;
-    std::vector<std::complex<float>> convFrame, convSpectrum, kernelTime, kernelSpectrum;
+    std::unique_ptr<Fft> convolutionFft;
+    ComplexBuffer convFrame, convSpectrum, kernelTime, kernelSpectrum;
     std::vector<float> kernelTaper;
     std::array<std::vector<float>, 2> binGains;
 
-    std::unique_ptr<juce::dsp::FFT> analysisFft;
+    std::unique_ptr<Fft> analysisFft;
     std::vector<float> window;
-    std::vector<std::complex<float>> pairBuffer, pairSpectrum;
+    ComplexBuffer pairBuffer, pairSpectrum;
 
     std::array<ReducerChannel, 2> channels;
 
@@ -98,6 +97,8 @@ public:
 
 private:
     BackgroundEstimator backgrounds;
+    std::vector<float> channelPeak; // larger smoothed reduction of the two channels, per bin
+    ComplexBuffer halfBinTurn;      // e^(-i pi m / N) for m = 0..N/2: shifts a spectrum by half a bin
 
     struct FrameCoefficients
     {
@@ -134,6 +135,7 @@ private:
     void addTransparentFrame (int numChannels);
     bool isMonoFrame (int numChannels, bool midSide) const;
     void fillConvolutionFrame (int numChannels, bool midSide, bool mono);
+    void transformFrameFromAnalysis();
     void buildKernels (bool mono);
     void multiplySpectra (bool mono);
     void overlapAdd (int numChannels, bool midSide, bool mono);

@@ -24,6 +24,17 @@ Channels resonantStereo (double sampleRate, int numSamples)
         addSine (channel, 1000.0, 0.5f, sampleRate);
     return audio;
 }
+
+// What an impulse at index 0 comes back as after a forward and an inverse transform.
+float impulseRoundTrip (int order)
+{
+    Fft fft (order);
+    ComplexBuffer signal ((size_t) fft.getSize()), spectrum ((size_t) fft.getSize());
+    signal[0] = 1.0f;
+    fft.perform (signal.data(), spectrum.data(), false);
+    fft.perform (spectrum.data(), signal.data(), true);
+    return signal[0].real();
+}
 } // namespace
 
 TEST (SpectralReducerSetup, SizesFollowTheSampleRate)
@@ -43,9 +54,10 @@ TEST (SpectralReducerSetup, SizesFollowTheSampleRate)
         EXPECT_EQ (engine.halfFftSize, c.fftSize / 2);
         EXPECT_EQ (engine.hopSize, c.fftSize / 4);
         EXPECT_EQ (engine.maxBin, c.maxBin);
-        // Both transform pairs are normalised whatever the FFT library's convention.
-        EXPECT_FLOAT_EQ (engine.kernelNorm, 1.0f);
-        EXPECT_FLOAT_EQ (engine.olaScale, 0.5f);
+        // Both transform pairs are normalised whatever the FFT library's convention (FFTW leaves
+        // the inverse unscaled, JUCE's own transform divides by the size).
+        EXPECT_FLOAT_EQ (engine.kernelNorm * impulseRoundTrip (engine.fftOrder), 1.0f);
+        EXPECT_FLOAT_EQ (engine.olaScale * impulseRoundTrip (engine.fftOrder + 1), 0.5f);
     }
 }
 

@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P (SampleRatesAndSideChain,
                                              RunCase { 44100.0, true },
                                              RunCase { 96000.0, false },
                                              RunCase { 96000.0, true }),
-                          [] (const auto& info)
+                          [] (const auto& testCase)
                           {
-                              return juce::String (juce::roundToInt (info.param.sampleRate)).toStdString()
-                                     + (info.param.sideChain ? "HzWithKey" : "HzWithoutKey");
+                              return juce::String (juce::roundToInt (testCase.param.sampleRate)).toStdString()
+                                     + (testCase.param.sideChain ? "HzWithKey" : "HzWithoutKey");
                           });

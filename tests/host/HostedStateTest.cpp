@@ -159,4 +159,4 @@ INSTANTIATE_TEST_SUITE_P (Chunks,
                                              Garbage { "TruncatedState",
                                                        [] { return truncated (savedComponentState()); } },
                                              Garbage { "ForeignXml", foreignXml }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& testCase) { return std::string (testCase.param.name); });

@@ -70,4 +70,4 @@ TEST_P (ProcessAllocation, ProcessBlockAllocatesNothing)
 INSTANTIATE_TEST_SUITE_P (SidechainBus,
                           ProcessAllocation,
                           ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "Enabled" : "Disabled"; });
+                          [] (const auto& testCase) { return testCase.param ? "Enabled" : "Disabled"; });
