@@ -1,10 +1,10 @@
 #include "plovis/ui/Fonts.h"
-#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/FontCache.h"
 #include "plovis/ui/LabelCase.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/SnappedText.h"
 #include "plovis/ui/sarik/SarikFonts.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "plovis/ui/Icons.h"
-#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/RenderScaleCache.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "plovis/ui/LookAndFeel.h"
-#include "uisupport/UiTestSupport.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/Palette.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "uisupport/UiTestSupport.h"
 #include "plovis/core/StateKeys.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 #include "plovis/ui/sarik/ShadowCache.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
