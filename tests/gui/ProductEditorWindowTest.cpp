@@ -1,6 +1,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "uisupport/DesktopSession.h"
 
@@ -84,7 +85,11 @@ struct WindowFixture : testing::Test
         processor.prepareToPlay (48000.0, 512);
     }
 
-    ~WindowFixture() override { close(); }
+    ~WindowFixture() override
+    {
+        close();
+        plovis::getSkinOverride() = savedSkin; // the product forces its skin for good; other suites follow
+    }
 
     OstrelEditor& open()
     {
@@ -111,6 +116,7 @@ struct WindowFixture : testing::Test
         return p->convertFrom0to1 (p->getValue());
     }
 
+    const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
     OstrelProcessor processor;
     std::unique_ptr<OstrelEditor> editor;
 };
