@@ -148,13 +148,20 @@ TEST_F (WindowFixture, DraggingTheLowBeadMovesLow)
     const juce::Point<int> bead (juce::roundToInt (screen.getRuleX (1)),
                                  juce::roundToInt (screen.getGeometry().getBeadY()));
 
-    ASSERT_TRUE (plovis::test::movePointer (screen, bead));
+    // Each step waits for its event to arrive: a freshly opened window on a loaded machine can
+    // take its time.
+    ASSERT_TRUE (plovis::test::runMessagesUntil (
+        [&] { return plovis::test::movePointer (screen, bead) && screen.getHoverHandle() == 1; }, 15000));
     ASSERT_TRUE (plovis::test::xdotool ({ "mousedown", "1" }));
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 1; }, 15000));
     for (int i = 0; i < 6; ++i)
+    {
         ASSERT_TRUE (plovis::test::xdotool ({ "mousemove_relative", "--", "20", "0" }));
+        plovis::test::runMessages (20);
+    }
     ASSERT_TRUE (plovis::test::xdotool ({ "mouseup", "1" }));
     ASSERT_TRUE (
-        plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0 && low() > 20.5f; }));
+        plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0 && low() > 20.5f; }, 15000));
 
     // From the graph's edge (22) by 120 px.
     EXPECT_NEAR (screen.frequencyToX (low()), 22.0f + 120.0f, 2.0f);
