@@ -1,6 +1,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "uisupport/DesktopSession.h"
 
@@ -84,7 +85,11 @@ struct WindowFixture : testing::Test
         processor.prepareToPlay (48000.0, 512);
     }
 
-    ~WindowFixture() override { close(); }
+    ~WindowFixture() override
+    {
+        close();
+        plovis::getSkinOverride() = savedSkin; // the product forces its skin for good; other suites follow
+    }
 
     OstrelEditor& open()
     {
@@ -111,6 +116,7 @@ struct WindowFixture : testing::Test
         return p->convertFrom0to1 (p->getValue());
     }
 
+    const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
     OstrelProcessor processor;
     std::unique_ptr<OstrelEditor> editor;
 };
@@ -142,13 +148,20 @@ TEST_F (WindowFixture, DraggingTheLowBeadMovesLow)
     const juce::Point<int> bead (juce::roundToInt (screen.getRuleX (1)),
                                  juce::roundToInt (screen.getGeometry().getBeadY()));
 
-    ASSERT_TRUE (plovis::test::movePointer (screen, bead));
+    // Each step waits for its event to arrive: a freshly opened window on a loaded machine can
+    // take its time.
+    ASSERT_TRUE (plovis::test::runMessagesUntil (
+        [&] { return plovis::test::movePointer (screen, bead) && screen.getHoverHandle() == 1; }, 15000));
     ASSERT_TRUE (plovis::test::xdotool ({ "mousedown", "1" }));
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 1; }, 15000));
     for (int i = 0; i < 6; ++i)
+    {
         ASSERT_TRUE (plovis::test::xdotool ({ "mousemove_relative", "--", "20", "0" }));
+        plovis::test::runMessages (20);
+    }
     ASSERT_TRUE (plovis::test::xdotool ({ "mouseup", "1" }));
     ASSERT_TRUE (
-        plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0 && low() > 20.5f; }));
+        plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0 && low() > 20.5f; }, 15000));
 
     // From the graph's edge (22) by 120 px.
     EXPECT_NEAR (screen.frequencyToX (low()), 22.0f + 120.0f, 2.0f);

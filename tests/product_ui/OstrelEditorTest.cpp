@@ -27,6 +27,7 @@ struct EditorFixture : testing::Test
     {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
+        plovis::getSkinOverride() = savedSkin; // the product forces its skin for good; other tests follow
     }
 
     juce::Component* headerChild (const juce::String& title)
@@ -54,6 +55,7 @@ struct EditorFixture : testing::Test
         return nullptr;
     }
 
+    const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
     OstrelProcessor processor;
     std::unique_ptr<OstrelEditor> editor;
 };

@@ -1,3 +1,4 @@
+#include "OstrelScreenFixture.h"
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/ui/BandEdges.h"
 
@@ -10,22 +11,7 @@ namespace ostrel
 {
 namespace
 {
-/** Counts the change gestures a parameter reports to its host. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0;
-};
+using test::GestureCounter;
 
 struct HandlesFixture : testing::Test
 {
