@@ -162,8 +162,8 @@ TEST_F (ChoiceDropdown, EveryChoiceIsOneGestureAndOneUndoStep)
     menuItems (2); // the current choice again: nothing happens
     EXPECT_TRUE (press (dropdown, juce::KeyPress::downKey));
 
-    EXPECT_EQ (gestures.begun, 2);
-    EXPECT_EQ (gestures.ended, 2);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
     EXPECT_EQ (product.undoSteps(), 2);
 
@@ -177,7 +177,7 @@ TEST_F (ChoiceDropdown, HostChangesUpdateTheHelpWithoutAGesture)
     product.mode().setValueNotifyingHost (product.mode().convertTo0to1 (1.0f));
     EXPECT_EQ (dropdown.getText(), "Medium");
     EXPECT_EQ (plovis::getHelp (dropdown), "Medium: firm");
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F (ChoiceDropdown, AMenuChoiceAfterTheDropdownWentDoesNothing)
     for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
         it.getItem().action();
     EXPECT_EQ (product.mode().getIndex(), 0);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
 }
 
 TEST_F (ChoiceDropdown, ScreenReadersReadTheChoice)

@@ -195,8 +195,8 @@ TEST_F (BoundSwitch, EverySwitchIsOneGestureAndOneUndoStep)
     press (control, juce::KeyPress::returnKey);
     EXPECT_FALSE (external());
     press (control, juce::KeyPress::leftKey); // already off: no gesture, no step
-    EXPECT_EQ (gestures.begun, 2);
-    EXPECT_EQ (gestures.ended, 2);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
     EXPECT_EQ (product.undoSteps(), 2);
 
@@ -217,7 +217,7 @@ TEST_F (BoundSwitch, HostChangesMoveItWithoutEchoOrUndoStep)
     product.external().setValueNotifyingHost (1.0f);
     EXPECT_EQ (control.getSelectedIndex(), 1);
     EXPECT_EQ (echoes, 0);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F (BoundSwitch, DisabledSwitchSetsNothing)
     click (control, { 10, 12 });
     press (control, juce::KeyPress::returnKey);
     EXPECT_FALSE (external());
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
