@@ -2,6 +2,7 @@
 
 #include "plovis/core/ParameterFactories.h"
 #include "plovis/core/PlovisProcessor.h"
+#include "plovis/ui/sarik/Finish.h"
 #include "uisupport/GestureCounter.h"
 #include "uisupport/SyntheticEvents.h"
 
@@ -52,4 +53,12 @@ protected:
     void processDsp (juce::AudioBuffer<float>&, juce::AudioBuffer<float>*) override {}
 };
 
+/** The face of a Sarik finish behind one row of a drawing sheet, lit from the top as the plate is. */
+inline void fillFinishRow (juce::Graphics& g, sarik::Finish finish, juce::Rectangle<int> row)
+{
+    const auto& c = sarik::getFinishColours (finish);
+    g.setGradientFill (juce::ColourGradient::vertical (
+        c.faceLight, static_cast<float> (row.getY()), c.faceDark, static_cast<float> (row.getBottom())));
+    g.fillRect (row);
+}
 } // namespace plovis::test

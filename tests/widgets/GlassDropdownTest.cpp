@@ -229,13 +229,7 @@ juce::Image drawDropdownSheet (float scale)
             for (int row = 0; row < 2; ++row)
             {
                 const auto finish = row == 0 ? plovis::sarik::Finish::black : plovis::sarik::Finish::purple;
-                const auto& c = plovis::sarik::getFinishColours (finish);
-                g.setGradientFill (
-                    juce::ColourGradient::vertical (c.faceLight,
-                                                    static_cast<float> (row * rowHeight),
-                                                    c.faceDark,
-                                                    static_cast<float> ((row + 1) * rowHeight)));
-                g.fillRect (0, row * rowHeight, width, rowHeight);
+                plovis::test::fillFinishRow (g, finish, { 0, row * rowHeight, width, rowHeight });
 
                 for (int column = 0; column < columns; ++column)
                 {
