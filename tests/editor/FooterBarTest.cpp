@@ -1,7 +1,7 @@
 #include "editor/ShellTestEditor.h"
 #include "uisupport/DesktopSession.h"
+#include "uisupport/SyntheticEvents.h"
 #include "uisupport/UiTestSupport.h"
-#include "widgets/ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "editor/ShellTestEditor.h"
 #include "uisupport/DesktopSession.h"
-#include "widgets/ControlsTestSupport.h"
+#include "uisupport/SyntheticEvents.h"
 
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/TextMeasure.h"

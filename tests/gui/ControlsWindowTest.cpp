@@ -103,8 +103,8 @@ TEST_F (ControlsInAWindow, AMenuChoiceIsOneGestureAndOneUndoStep)
     ASSERT_TRUE (clickCentre (*items[2]));
     ASSERT_TRUE (runMessagesUntil ([&] { return product.mode().getIndex() == 2; }));
     EXPECT_EQ (window.dropdown.getText(), "Hard");
-    EXPECT_EQ (gestures.begun, 1);
-    EXPECT_EQ (gestures.ended, 1);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
     EXPECT_EQ (product.undoSteps(), 1);
 }
 
@@ -127,9 +127,9 @@ TEST_F (ControlsInAWindow, ClicksAndReturnReachTheChipSwitchAndButton)
     ASSERT_TRUE (plovis::test::xdotool ({ "key", "Return" }));
     ASSERT_TRUE (runMessagesUntil ([&] { return ! window.chip.isOn(); }));
 
-    EXPECT_EQ (chipGestures.begun, 2);
-    EXPECT_EQ (chipGestures.ended, 2);
-    EXPECT_EQ (switchGestures.begun, 1);
+    EXPECT_EQ (chipGestures.begins, 2);
+    EXPECT_EQ (chipGestures.ends, 2);
+    EXPECT_EQ (switchGestures.begins, 1);
     EXPECT_EQ (product.undoSteps(), 3);
 }
 

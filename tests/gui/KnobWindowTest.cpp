@@ -53,6 +53,13 @@ struct KnobWindow : testing::Test
 
     bool pointAtDial() { return pointAt (*knob, dialCentre()); }
 
+    /** Double-clicks the dial in the shown window and waits for the value editor to open. */
+    bool openValueEditor()
+    {
+        return showing() && pointAtDial() && xdotool ({ "click", "--repeat", "2", "--delay", "60", "1" })
+               && runMessagesUntil ([this] { return knob->getTextEntry() != nullptr; });
+    }
+
     bool waitForValue (float expected)
     {
         return runMessagesUntil ([&] { return std::abs (depth.getValue() - expected) < 1.0e-4f; }, 3000);
@@ -108,10 +115,7 @@ TEST_F (KnobWindow, WheelClicksStepTheParametersUnitOnePerNotch)
 
 TEST_F (KnobWindow, DoubleClickAndTypingEntersAValue)
 {
-    ASSERT_TRUE (showing());
-    ASSERT_TRUE (pointAtDial());
-    ASSERT_TRUE (xdotool ({ "click", "--repeat", "2", "--delay", "60", "1" }));
-    ASSERT_TRUE (runMessagesUntil ([this] { return knob->getTextEntry() != nullptr; }));
+    ASSERT_TRUE (openValueEditor());
     ASSERT_TRUE (runMessagesUntil ([this] { return knob->getTextEntry()->hasKeyboardFocus (false); }));
 
     ASSERT_TRUE (xdotool ({ "type", "--delay", "30", "75" }));
@@ -123,10 +127,7 @@ TEST_F (KnobWindow, DoubleClickAndTypingEntersAValue)
 
 TEST_F (KnobWindow, AClickOutsideTheValueEditorClosesItWithoutApplying)
 {
-    ASSERT_TRUE (showing());
-    ASSERT_TRUE (pointAtDial());
-    ASSERT_TRUE (xdotool ({ "click", "--repeat", "2", "--delay", "60", "1" }));
-    ASSERT_TRUE (runMessagesUntil ([this] { return knob->getTextEntry() != nullptr; }));
+    ASSERT_TRUE (openValueEditor());
     ASSERT_TRUE (xdotool ({ "type", "--delay", "30", "90" }));
 
     // A click inside the editor leaves it open; one beside the knob closes it.

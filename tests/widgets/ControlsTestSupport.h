@@ -2,12 +2,15 @@
 
 #include "plovis/core/ParameterFactories.h"
 #include "plovis/core/PlovisProcessor.h"
+#include "plovis/ui/sarik/Finish.h"
+#include "uisupport/GestureCounter.h"
+#include "uisupport/SyntheticEvents.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What the control tests share: a small product whose parameters keep the framework's real undo
-// behaviour, a listener that counts gestures, and synthetic mouse events.
+// behaviour, with the gesture counter and the synthetic events beside it.
 namespace plovis::test
 {
 class ControlsTestProduct : public PlovisProcessor
@@ -50,76 +53,12 @@ protected:
     void processDsp (juce::AudioBuffer<float>&, juce::AudioBuffer<float>*) override {}
 };
 
-/** Counts the gestures and value changes of one parameter while it lives. */
-class GestureCounter : private juce::AudioProcessorParameter::Listener
+/** The face of a Sarik finish behind one row of a drawing sheet, lit from the top as the plate is. */
+inline void fillFinishRow (juce::Graphics& g, sarik::Finish finish, juce::Rectangle<int> row)
 {
-public:
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    int begun = 0;
-    int ended = 0;
-    int changes = 0;
-    int changesOutsideGesture = 0;
-
-    bool isOpen() const { return begun != ended; }
-
-private:
-    void parameterValueChanged (int, float) override
-    {
-        ++changes;
-        if (! isOpen())
-            ++changesOutsideGesture;
-    }
-
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-};
-
-/** A mouse event on a component at a local position. */
-inline juce::MouseEvent
-    mouseAt (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {})
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             modifiers,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &component,
-             &component,
-             now,
-             position,
-             now,
-             1,
-             false };
-}
-
-/** A press and release at one local position, as a click delivers them. */
-inline void click (juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers = {})
-{
-    const auto event =
-        mouseAt (component, position, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
-    component.mouseDown (event);
-    component.mouseUp (mouseAt (component, position, modifiers));
-}
-
-inline void click (juce::Component& component)
-{
-    click (component, component.getLocalBounds().toFloat().getCentre());
-}
-
-inline bool press (juce::Component& component, int keyCode)
-{
-    return component.keyPressed (juce::KeyPress (keyCode));
+    const auto& c = sarik::getFinishColours (finish);
+    g.setGradientFill (juce::ColourGradient::vertical (
+        c.faceLight, static_cast<float> (row.getY()), c.faceDark, static_cast<float> (row.getBottom())));
+    g.fillRect (row);
 }
 } // namespace plovis::test

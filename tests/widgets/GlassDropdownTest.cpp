@@ -162,8 +162,8 @@ TEST_F (ChoiceDropdown, EveryChoiceIsOneGestureAndOneUndoStep)
     menuItems (2); // the current choice again: nothing happens
     EXPECT_TRUE (press (dropdown, juce::KeyPress::downKey));
 
-    EXPECT_EQ (gestures.begun, 2);
-    EXPECT_EQ (gestures.ended, 2);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
     EXPECT_EQ (product.undoSteps(), 2);
 
@@ -177,7 +177,7 @@ TEST_F (ChoiceDropdown, HostChangesUpdateTheHelpWithoutAGesture)
     product.mode().setValueNotifyingHost (product.mode().convertTo0to1 (1.0f));
     EXPECT_EQ (dropdown.getText(), "Medium");
     EXPECT_EQ (plovis::getHelp (dropdown), "Medium: firm");
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F (ChoiceDropdown, AMenuChoiceAfterTheDropdownWentDoesNothing)
     for (juce::PopupMenu::MenuItemIterator it (*menu); it.next();)
         it.getItem().action();
     EXPECT_EQ (product.mode().getIndex(), 0);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
 }
 
 TEST_F (ChoiceDropdown, ScreenReadersReadTheChoice)
@@ -229,13 +229,7 @@ juce::Image drawDropdownSheet (float scale)
             for (int row = 0; row < 2; ++row)
             {
                 const auto finish = row == 0 ? plovis::sarik::Finish::black : plovis::sarik::Finish::purple;
-                const auto& c = plovis::sarik::getFinishColours (finish);
-                g.setGradientFill (
-                    juce::ColourGradient::vertical (c.faceLight,
-                                                    static_cast<float> (row * rowHeight),
-                                                    c.faceDark,
-                                                    static_cast<float> ((row + 1) * rowHeight)));
-                g.fillRect (0, row * rowHeight, width, rowHeight);
+                plovis::test::fillFinishRow (g, finish, { 0, row * rowHeight, width, rowHeight });
 
                 for (int column = 0; column < columns; ++column)
                 {

@@ -3,6 +3,8 @@
 #include "plovis/core/ParameterFactories.h"
 #include "plovis/core/PlovisProcessor.h"
 #include "plovis/ui/widgets/Knob.h"
+#include "uisupport/GestureCounter.h"
+#include "uisupport/SyntheticEvents.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,29 +15,6 @@
 // wheel and key events, and a listener that counts the gestures the host would see.
 namespace plovis::test
 {
-/** Counts the change gestures and value changes of one parameter. */
-class GestureCounter : public juce::AudioProcessorParameter::Listener
-{
-public:
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override { ++changes; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
-
-    int begins = 0;
-    int ends = 0;
-    int changes = 0;
-
-private:
-    juce::AudioProcessorParameter& parameter;
-};
-
 /** Mouse events as a person's pointer would send them to one component: a press, drags measured
     from it, a release; the positions are in the component's coordinates. */
 class SyntheticPointer
@@ -48,22 +27,7 @@ public:
 
     juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods, int clicks = 1) const
     {
-        const auto source = juce::Desktop::getInstance().getMainMouseSource();
-        return juce::MouseEvent (source,
-                                 at,
-                                 mods,
-                                 juce::MouseInputSource::defaultPressure,
-                                 juce::MouseInputSource::defaultOrientation,
-                                 juce::MouseInputSource::defaultRotation,
-                                 juce::MouseInputSource::defaultTiltX,
-                                 juce::MouseInputSource::defaultTiltY,
-                                 &component,
-                                 &component,
-                                 juce::Time::getCurrentTime(),
-                                 downAt,
-                                 juce::Time::getCurrentTime(),
-                                 clicks,
-                                 at != downAt);
+        return mouseEvent (component, at, mods, downAt, clicks);
     }
 
     void press (juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)

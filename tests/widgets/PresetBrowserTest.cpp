@@ -2,6 +2,7 @@
 #include "plovis/ui/Palette.h"
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
+#include "uisupport/SyntheticEvents.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,7 @@ using plovis::PresetManager;
 
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::Point<float> at)
 {
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             at,
-                             juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &component,
-                             &component,
-                             now,
-                             at,
-                             now,
-                             1,
-                             false);
+    return plovis::test::mouseAt (component, at, juce::ModifierKeys::leftButtonModifier);
 }
 
 struct MenuItem

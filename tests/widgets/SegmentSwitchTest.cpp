@@ -195,8 +195,8 @@ TEST_F (BoundSwitch, EverySwitchIsOneGestureAndOneUndoStep)
     press (control, juce::KeyPress::returnKey);
     EXPECT_FALSE (external());
     press (control, juce::KeyPress::leftKey); // already off: no gesture, no step
-    EXPECT_EQ (gestures.begun, 2);
-    EXPECT_EQ (gestures.ended, 2);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
     EXPECT_EQ (product.undoSteps(), 2);
 
@@ -217,7 +217,7 @@ TEST_F (BoundSwitch, HostChangesMoveItWithoutEchoOrUndoStep)
     product.external().setValueNotifyingHost (1.0f);
     EXPECT_EQ (control.getSelectedIndex(), 1);
     EXPECT_EQ (echoes, 0);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
@@ -227,7 +227,7 @@ TEST_F (BoundSwitch, DisabledSwitchSetsNothing)
     click (control, { 10, 12 });
     press (control, juce::KeyPress::returnKey);
     EXPECT_FALSE (external());
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 }
 
@@ -272,13 +272,7 @@ juce::Image drawSwitchSheet (float scale)
             for (int row = 0; row < 2; ++row)
             {
                 const auto finish = row == 0 ? plovis::sarik::Finish::black : plovis::sarik::Finish::purple;
-                const auto& c = plovis::sarik::getFinishColours (finish);
-                g.setGradientFill (
-                    juce::ColourGradient::vertical (c.faceLight,
-                                                    static_cast<float> (row * rowHeight),
-                                                    c.faceDark,
-                                                    static_cast<float> ((row + 1) * rowHeight)));
-                g.fillRect (0, row * rowHeight, width, rowHeight);
+                plovis::test::fillFinishRow (g, finish, { 0, row * rowHeight, width, rowHeight });
 
                 const juce::StringArray labels[] = { { "OFF", "ON" },   { "OFF", "ON" },
                                                      { "EXT" },         { "EXT" },

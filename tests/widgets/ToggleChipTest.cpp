@@ -42,8 +42,8 @@ TEST_F (BoundChip, EachClickIsOneGestureAndOneUndoStep)
     click (chip);
     EXPECT_FALSE (flag());
 
-    EXPECT_EQ (gestures.begun, 2);
-    EXPECT_EQ (gestures.ended, 2);
+    EXPECT_EQ (gestures.begins, 2);
+    EXPECT_EQ (gestures.ends, 2);
     EXPECT_EQ (gestures.changesOutsideGesture, 0);
     EXPECT_EQ (product.undoSteps(), 2);
     EXPECT_EQ (reported, (std::vector<bool> { true, false }));
@@ -62,7 +62,7 @@ TEST_F (BoundChip, HostChangesMoveTheLampWithoutAGestureOrACallback)
     EXPECT_EQ (chip.getOnSmoother().target, 1.0f);
     EXPECT_EQ (chip.getOnSmoother().current, 0.0f); // glides in
     EXPECT_EQ (toggles, 0);
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
 }
 
 TEST_F (BoundChip, AltClickCallsOnlyItsOwnAction)
@@ -72,7 +72,7 @@ TEST_F (BoundChip, AltClickCallsOnlyItsOwnAction)
     click (chip, { 10, 10 }, juce::ModifierKeys::altModifier);
     EXPECT_EQ (altClicks, 1);
     EXPECT_FALSE (flag());
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
 
     chip.onAltClick = nullptr;
     click (chip, { 10, 10 }, juce::ModifierKeys::altModifier);
@@ -86,14 +86,14 @@ TEST_F (BoundChip, DisabledOrAbandonedPressesConsumeNothing)
     chip.setEnabled (false);
     click (chip);
     EXPECT_FALSE (plovis::test::press (chip, juce::KeyPress::returnKey));
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     EXPECT_EQ (product.undoSteps(), 0);
 
     chip.setEnabled (true);
     EXPECT_FALSE (plovis::test::press (chip, juce::KeyPress::spaceKey));
     EXPECT_TRUE (plovis::test::press (chip, juce::KeyPress::returnKey));
     EXPECT_TRUE (flag());
-    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.begins, 1);
 }
 
 TEST_F (BoundChip, DestroyedDuringAPressLeavesNoGestureOpen)
@@ -104,7 +104,7 @@ TEST_F (BoundChip, DestroyedDuringAPressLeavesNoGestureOpen)
         doomed->mouseDown (mouseAt (*doomed, { 5, 5 }));
     }
     EXPECT_FALSE (gestures.isOpen());
-    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.begins, 0);
     product.flag().setValueNotifyingHost (1.0f); // no dangling listener left behind
     EXPECT_TRUE (chip.isOn());
 }
