@@ -54,6 +54,16 @@ LevelMeterSource::Reading LevelMeterSource::drain (int channel) noexcept
     reading.samples = samples[index].exchange (0, std::memory_order_relaxed);
     reading.peak = peak[index].exchange (0.0f, std::memory_order_relaxed);
     reading.sumSquares = sumSquares[index].exchange (0.0f, std::memory_order_relaxed);
+
+    // A push caught between raising the peak and counting its samples: hand its peak and sum back
+    // for the next drain instead of losing them (both writes combine with the writer's own).
+    if (reading.samples == 0 && (reading.peak > 0.0f || reading.sumSquares > 0.0f))
+    {
+        raiseTo (peak[index], reading.peak);
+        sumSquares[index].fetch_add (reading.sumSquares, std::memory_order_relaxed);
+        reading.peak = 0.0f;
+        reading.sumSquares = 0.0f;
+    }
     return reading;
 }
 

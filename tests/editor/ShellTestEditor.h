@@ -3,6 +3,7 @@
 #include "core/TestProduct.h"
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SettingsFile.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/editor/PlovisEditor.h"
 #include "plovis/ui/widgets/HelpText.h"
@@ -24,6 +25,8 @@ struct HelpedControl final : juce::Component
 
     void paint (juce::Graphics& g) override
     {
+        // As a cached painter does: this is what turns a window resize into a live resize.
+        lastRenderScale = getRenderScale (g, *this, 1.0f, 4.0f);
         g.setColour (getPalette().accent.primary);
         g.fillEllipse (getLocalBounds().toFloat().reduced (2.0f));
     }
@@ -38,6 +41,7 @@ struct HelpedControl final : juce::Component
     };
 
     Inner inner;
+    float lastRenderScale = 0.0f;
 };
 
 /** A product editor on the shell: two controls with help and a plain panel without. */

@@ -92,6 +92,16 @@ TEST_F (EditorFixture, BodyHoldsScreenPlateAndStrip)
     EXPECT_EQ (editor->getOutputKnob().getParameter().getParameterID(), ParamIDs::output);
 }
 
+TEST_F (EditorFixture, ClicksOutsideThePanelReachTheScreen)
+{
+    auto& content = editor->getContent();
+    const auto origin = editor->getBodyBounds().getPosition();
+    EXPECT_EQ (content.getComponentAt (origin + juce::Point<int> (300, 100)), &editor->getScreen());
+    EXPECT_EQ (content.getComponentAt (origin + juce::Point<int> (300, 300)),
+               &editor->getScreen()); // below the graph
+    EXPECT_EQ (content.getComponentAt (origin + juce::Point<int> (28, 320)), &editor->getPlate());
+}
+
 TEST_F (EditorFixture, PresetNavigationMovesIntoTheProductsArrangement)
 {
     auto* previous = headerChild ("Previous preset");
@@ -110,6 +120,40 @@ TEST_F (EditorFixture, PresetNavigationMovesIntoTheProductsArrangement)
     editor->relayoutHeader(); // a second pass finds them in place and changes nothing
     EXPECT_EQ (previous->getX(), 290);
     EXPECT_EQ (editor->getHeader().getPresetField().getWidth(), 198);
+}
+
+TEST_F (EditorFixture, PresetFieldIsTheLastChildBetweenPreviousAndNext)
+{
+    auto& header = editor->getHeader();
+    header.resized(); // the header's own arrangement again
+    auto& field = header.getPresetField();
+    const auto fieldBefore = field.getBounds();
+
+    juce::Component extra;
+    extra.setBounds (fieldBefore.reduced (10, 0));
+    header.addAndMakeVisible (extra);
+    editor->relayoutHeader();
+
+    EXPECT_EQ (extra.getX(), 322);
+    EXPECT_EQ (extra.getWidth(), 198);
+    EXPECT_EQ (field.getBounds(), fieldBefore);
+    header.removeChildComponent (&extra);
+}
+
+TEST_F (EditorFixture, NarrowHeaderKeepsItsOwnArrangement)
+{
+    auto& header = editor->getHeader();
+    header.setSize (560, header.getHeight()); // lays itself out for the narrower width
+    auto* previous = headerChild ("Previous preset");
+    auto* undo = headerChild ("Undo");
+    ASSERT_TRUE (previous != nullptr && undo != nullptr);
+    ASSERT_LT (undo->getX() - 16 - juce::jmax (previous->getX(), 290), 4 * previous->getWidth() + 80);
+
+    const auto before = previous->getX();
+    const auto fieldBefore = header.getPresetField().getBounds();
+    editor->relayoutHeader();
+    EXPECT_EQ (previous->getX(), before);
+    EXPECT_EQ (header.getPresetField().getBounds(), fieldBefore);
 }
 
 TEST_F (EditorFixture, SettingsMenuOffersColourAndSpectrum)

@@ -86,6 +86,15 @@ namespace plovis::test
 {
 namespace
 {
+juce::File referenceFolder()
+{
+#ifdef PLOVIS_REFERENCE_DIR
+    return juce::File (PLOVIS_REFERENCE_DIR);
+#else
+    return {};
+#endif
+}
+
 bool writePng (const juce::File& file, const juce::Image& image)
 {
     if (! file.getParentDirectory().createDirectory())
@@ -108,12 +117,10 @@ int countDifferingPixels (const juce::Image& a, const juce::Image& b, int tolera
 }
 } // namespace
 
-testing::AssertionResult matchesReferenceIn (const juce::File& folder,
-                                             const juce::String& name,
-                                             const juce::Image& image,
-                                             int tolerance,
-                                             int allowedPixels)
+testing::AssertionResult
+    matchesReference (const juce::String& name, const juce::Image& image, int tolerance, int allowedPixels)
 {
+    const auto folder = referenceFolder();
     if (folder == juce::File())
         return testing::AssertionFailure() << "this suite has no reference folder";
 

@@ -34,24 +34,8 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
     image is written beside the reference as "<name>.actual.png". With PLOVIS_UPDATE_REFERENCES=1
     the reference is (re)written instead and the comparison passes: review the images by eye,
     then commit them. */
-testing::AssertionResult matchesReferenceIn (const juce::File& folder,
-                                             const juce::String& name,
-                                             const juce::Image& image,
-                                             int tolerance,
-                                             int allowedPixels);
-
-// Inline so that the suite's own reference folder (a definition of each suite's target) is the
-// one used: this support code is compiled once for all suites.
-inline testing::AssertionResult matchesReference (const juce::String& name,
-                                                  const juce::Image& image,
-                                                  int tolerance = 3,
-                                                  int allowedPixels = 0)
-{
-#ifdef PLOVIS_REFERENCE_DIR
-    const juce::File folder (PLOVIS_REFERENCE_DIR);
-#else
-    const juce::File folder;
-#endif
-    return matchesReferenceIn (folder, name, image, tolerance, allowedPixels);
-}
+testing::AssertionResult matchesReference (const juce::String& name,
+                                           const juce::Image& image,
+                                           int tolerance = 3,
+                                           int allowedPixels = 0);
 } // namespace plovis::test

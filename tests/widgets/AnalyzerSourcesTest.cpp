@@ -39,6 +39,21 @@ TEST (LevelMeterSourceDrain, EachChannelIsSeenOnceAndAMonoSourceDrivesBoth)
     EXPECT_EQ (meter.drain (1).samples, 0) << "channel 1 was left alone by the mono block";
 }
 
+TEST (LevelMeterSourceDrain, APeakCaughtBeforeItsSamplesWereCountedIsKeptForTheNextDrain)
+{
+    // What a drain sees in the middle of a push: the peak and sum raised, the count not yet.
+    plovis::LevelMeterSource meter;
+    meter.peak[0] = 1.0f;
+    meter.sumSquares[0] = 1.0f;
+
+    EXPECT_EQ (meter.drain (0).peak, 0.0f) << "no samples, no data";
+    meter.samples[0] = 64; // the push completes
+    const auto reading = meter.drain (0);
+    EXPECT_EQ (reading.samples, 64);
+    EXPECT_EQ (reading.peak, 1.0f);
+    EXPECT_EQ (reading.sumSquares, 1.0f);
+}
+
 TEST (AnalyzerFifoRead, ReadsAcrossTheWrapInOrderAndDiscardEmptiesIt)
 {
     auto fifo = std::make_unique<plovis::AnalyzerFifo>();

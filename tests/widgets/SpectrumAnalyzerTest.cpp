@@ -358,6 +358,31 @@ TEST_F (SpectrumAnalyzerTest, GridRowsFollowTheRangeSetting)
         expected.push_back (rowAt (db, -48.3));
     EXPECT_EQ (inkedRows (image, x), expected) << "-48.3 to +11.7 dB";
 }
+
+TEST_F (SpectrumAnalyzerTest, FrequencyLabelsAtTheEdgesArePushedInside)
+{
+    SpectrumAnalyzer analyser (pre.get(), post.get());
+    analyser.setSize (300, 160);
+    analyser.setDisplayRange (50.0f, 10000.0f, -60.0f, 0.0f);
+    analyser.setGridVisible (true);
+    SpectrumAnalyzer::getSettings().showMode = SpectrumAnalyzer::off;
+    const auto image = plovis::test::renderComponent ("analyzer-edge-labels", analyser, 1.0f);
+
+    // "50" sits on the left edge and "10k" on the right one; the grid lines there are 1 px wide.
+    const auto labelRows = juce::Rectangle<int> (0, 160 - 24, 300, 21);
+    int left = 300, right = -1;
+    for (int y = labelRows.getY(); y < labelRows.getBottom(); ++y)
+        for (int x = 1; x < 299; ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 40)
+            {
+                left = std::min (left, x);
+                right = std::max (right, x);
+            }
+    EXPECT_GE (left, 3);
+    EXPECT_LE (left, 6);
+    EXPECT_LE (right, 300 - 3);
+    EXPECT_GE (right, 300 - 8);
+}
 } // namespace
 
 namespace

@@ -194,6 +194,28 @@ TEST (ToggleChip, ScreenReadersSeeACheckableToggle)
     EXPECT_TRUE (handler->getCurrentState().isChecked());
 }
 
+TEST (ToggleChip, AnInstrumentKeyOf33PixelsOrLessHasNoRoomForItsLabel)
+{
+    useSkin (plovis::Skin::instrument);
+    const auto draw = [] (const juce::String& label, int width)
+    {
+        plovis::ToggleChip chip (label, nullptr, nullptr);
+        chip.setBounds (0, 0, width, 28);
+        return plovis::test::renderComponent ("chip-label-room", chip, 2.0f);
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (same (draw ("A", 33), draw ({}, 33)));
+    EXPECT_FALSE (same (draw ("A", 40), draw ({}, 40))); // the header's A and B keep 7 px
+    useSkin (plovis::Skin::studio);
+}
+
 // Off, hovered, on, on with a warning, with an icon, narrow (33 px: no room for text) and
 // disabled, in every skin, each state settled.
 juce::Image drawChipSheet (float scale)

@@ -12,6 +12,8 @@
 
 namespace plovis
 {
+class PresetBrowser;
+
 /** The strip at the top of every editor: the product's identity, the preset group (field,
     Previous, Next, Save) centred in it, and on the right Undo, Redo, A, B, copy and settings.
     It shows the state of the preset manager, the undo manager and the A/B comparison. */
@@ -64,6 +66,12 @@ public:
 
     /** Opens the preset browser under the preset group, or closes an open one. */
     void showPresetBrowser (const juce::String& initialSearch);
+    /** The open preset browser, or none. */
+    PresetBrowser* getBrowser() const;
+    /** The open save or rename prompt, or none. */
+    juce::AlertWindow* getPrompt() const noexcept { return prompt.get(); }
+    /** The settings menu as the settings button shows it. */
+    juce::PopupMenu createSettingsMenu();
 
     /** The union of the preset field, Previous and Save, wherever a product has put them. */
     juce::Rectangle<int> getPresetGroupBounds() const;

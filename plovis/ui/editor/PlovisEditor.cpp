@@ -8,6 +8,7 @@
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/widgets/HelpText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 

@@ -22,9 +22,6 @@ public:
     using juce::Timer::startTimerHz;
     using juce::Timer::stopTimer;
 
-    /** Runs the callback now, as the timer would (tests step time-driven behaviour with it). */
-    void fire() { timerCallback(); }
-
     std::function<void()> callback;
 
 private:

@@ -89,7 +89,8 @@ OutputStrip::OutputStrip (LevelMeterSource& source,
     , vblank (*this, [this] (double now) { updateMeters (now); })
 {
     for (auto* knob : knobs)
-        addAndMakeVisible (knob);
+        if (knob != nullptr)
+            addAndMakeVisible (knob);
 
     setHelp (*this, "Output: peak meter. Click it to reset the peak and the clip lamps");
 }

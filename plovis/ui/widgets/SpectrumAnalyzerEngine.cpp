@@ -104,12 +104,12 @@ bool SpectrumAnalyzerEngine::process (float dt,
                                       float sampleRate,
                                       const SpectrumAnalyzerBallistics& ballistics)
 {
+    peaksMoved = false;
     if (levels.empty())
         return false;
 
     // The averaged powers decay towards 0 through the denormal range in silence.
     const juce::ScopedNoDenormals noDenormals;
-    peaksMoved = false;
     const auto arrived = std::exchange (newSamples, 0);
     typicalGap *= std::exp (-dt / gapMemorySeconds);
 

@@ -1,0 +1,167 @@
+#include "editor/ShellTestEditor.h"
+#include "plovis/ui/widgets/PresetBrowser.h"
+#include "presets/PresetTestProduct.h"
+#include "presets/TemporaryHome.h"
+#include "uisupport/DesktopSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The preset browser and the header's menus in a real window: opened with a click on the preset
+// field, searched by typing, loaded with Return, closed by a click outside, and an editor closed
+// while a menu or a prompt is open.
+namespace
+{
+using plovis::test::runMessagesUntil;
+using plovis::test::xdotool;
+
+class PresetBrowserWindowTest : public testing::Test
+{
+protected:
+    PresetBrowserWindowTest()
+    {
+        plovis::getSkinOverride() = { plovis::Skin::studio, true };
+        editor = std::make_unique<plovis::test::ShellTestEditor> (product);
+        editor->setTopLeftPosition (60, 60);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+    }
+
+    ~PresetBrowserWindowTest() override
+    {
+        editor.reset();
+        plovis::test::runMessages (50);
+        plovis::getSkinOverride() = saved;
+    }
+
+    plovis::HeaderBar& header() { return editor->getHeader(); }
+
+    int indexOf (const juce::String& name) const
+    {
+        const auto& entries = product.presetManager.entries;
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].name == name)
+                return (int) i;
+        return -1;
+    }
+
+    // xdotool's synchronous move waits for the pointer to move, so a click never aims at the
+    // point where the pointer already is (it stays there from one test to the next).
+    bool clickAt (juce::Component& component, juce::Point<int> local)
+    {
+        static juce::Point<int> lastInWindow;
+        const auto inWindow = component.getTopLevelComponent()->getLocalPoint (&component, local);
+        if (inWindow == lastInWindow)
+            local.x += 1;
+        lastInWindow = component.getTopLevelComponent()->getLocalPoint (&component, local);
+        return plovis::test::movePointer (component, local) && xdotool ({ "click", "1" });
+    }
+
+    bool clickOn (juce::Component& component)
+    {
+        return clickAt (component, component.getLocalBounds().getCentre());
+    }
+
+    bool clickField (int dx)
+    {
+        auto& field = header().getPresetField();
+        return clickAt (field, field.getLocalBounds().getCentre().translated (dx, 0));
+    }
+
+    bool openBrowser (int dx = 0)
+    {
+        return clickField (dx) && runMessagesUntil ([this] { return header().getBrowser() != nullptr; });
+    }
+
+    plovis::SkinOverride saved = plovis::getSkinOverride();
+    plovis::test::TemporaryHome home;
+    plovis::test::PresetTestProduct product;
+    std::unique_ptr<plovis::test::ShellTestEditor> editor;
+};
+
+TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
+{
+    ASSERT_TRUE (plovis::test::hasDisplay());
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (openBrowser());
+
+    auto* browser = header().getBrowser();
+    auto& search = browser->getSearchBox();
+    ASSERT_TRUE (runMessagesUntil ([&search] { return search.hasKeyboardFocus (true); }));
+
+    ASSERT_TRUE (xdotool ({ "type", "--delay", "20", "harsh" }));
+    ASSERT_TRUE (runMessagesUntil ([&] { return browser->getRows().size() == 2; }));
+    EXPECT_EQ (search.getText(), "harsh");
+    EXPECT_EQ (browser->getRows()[1].text, "Harsh Vocal");
+    EXPECT_EQ (browser->getSelectedEntry(), indexOf ("Harsh Vocal"));
+    plovis::test::screenshot (*editor, "browser-window-search");
+
+    ASSERT_TRUE (xdotool ({ "key", "Return" }));
+    ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
+    EXPECT_EQ (product.presetManager.currentIndex, indexOf ("Harsh Vocal"));
+    EXPECT_EQ (header().getPresetField().label, "Harsh Vocal");
+}
+
+TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)
+{
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (openBrowser());
+
+    // Inside the browser: it stays.
+    auto* browser = header().getBrowser();
+    ASSERT_TRUE (clickAt (*browser, { 200, 5 }));
+    plovis::test::runMessages (100);
+    ASSERT_NE (header().getBrowser(), nullptr);
+
+    // Elsewhere in the editor: it closes.
+    ASSERT_TRUE (clickAt (*editor, { 60, 520 }));
+    ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
+
+    // The field opens it and closes it again.
+    ASSERT_TRUE (openBrowser (-10));
+    ASSERT_TRUE (clickField (10));
+    ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
+    plovis::test::runMessages (100);
+    EXPECT_EQ (header().getBrowser(), nullptr);
+}
+
+TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithAMenuOpenIsClean)
+{
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    auto* settings = editor->findHeaderChild ("Settings");
+    ASSERT_NE (settings, nullptr);
+    ASSERT_TRUE (clickOn (*settings));
+    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }));
+
+    editor.reset();
+    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+}
+
+TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithTheActionsMenuOrAPromptOpenIsClean)
+{
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (openBrowser());
+    auto* browser = header().getBrowser();
+    ASSERT_TRUE (clickOn (browser->getMoreKey()));
+    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }));
+    EXPECT_TRUE (browser->isMenuOpen());
+
+    // A click outside while the menu is open closes the menu, not the browser.
+    ASSERT_TRUE (clickAt (*editor, { 60, 520 }));
+    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    plovis::test::runMessages (100);
+    ASSERT_NE (header().getBrowser(), nullptr);
+    EXPECT_FALSE (header().getBrowser()->isMenuOpen());
+
+    auto* save = editor->findHeaderChild ("Save");
+    ASSERT_NE (save, nullptr);
+    ASSERT_TRUE (clickOn (*save));
+    ASSERT_TRUE (runMessagesUntil ([this] { return header().getPrompt() != nullptr; }));
+    ASSERT_TRUE (xdotool ({ "type", "never saved" }));
+
+    editor.reset();
+    plovis::test::runMessages (200);
+    EXPECT_FALSE (home.presetFolder().getChildFile ("never saved.plovispreset").exists());
+}
+} // namespace
