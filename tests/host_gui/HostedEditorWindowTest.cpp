@@ -1,0 +1,294 @@
+#include "host/HostedModule.h"
+#include "support/AllocationGuard.h"
+#include "uisupport/DesktopSession.h"
+#include "uisupport/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+// The plug-in's editor as a host shows it: the built bundle loaded through JUCE's VST3 hosting,
+// its view embedded in a window of the host's own on a real X display.
+namespace plovis::test
+{
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+// The product lays out its reduction screen at 100 % below the 52 px header, its graph 22 px in
+// and 10 px down, 680 x 284. Low's default (20 Hz) sits on the graph's left edge; its rule stays
+// 9 px inside it, its bead 42 % of the way down.
+const juce::Rectangle<float> graph { 22.0f, 52.0f + 10.0f, 680.0f, 284.0f };
+constexpr float ruleInset = 9.0f;
+const juce::Point<int> lowBead { juce::roundToInt (graph.getX() + ruleInset),
+                                 juce::roundToInt (graph.getY() + std::round (0.42f * graph.getHeight())) };
+
+// The Sarik skin's near-black, the header's ground.
+const juce::Colour sarikBlack { 0xff050506 };
+
+/** A host's audio thread: a tone through the VST3 process call, block by block in real time.
+    After the first blocks it watches its own allocations until stopped. */
+class HostedAudioThread
+{
+public:
+    explicit HostedAudioThread (juce::AudioPluginInstance& instanceToRun)
+        : instance (instanceToRun)
+    {
+        buffer.setSize (
+            juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
+            blockSize);
+        midi.ensureSize (256);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~HostedAudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int watchedBlocks() const { return blocks.load(); }
+    std::size_t allocations() const { return allocationCount.load(); }
+    std::size_t deallocations() const { return deallocationCount.load(); }
+
+private:
+    void run()
+    {
+        // JUCE's hosting side fills its per-bus pointer lists on the first call.
+        processBlock (0);
+
+        AllocationGuard guard;
+        for (int block = 1; running; ++block)
+        {
+            processBlock (block);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::microseconds ((int) (1.0e6 * blockSize / rate)));
+        }
+        guard.disarm();
+        allocationCount = guard.allocations();
+        deallocationCount = guard.deallocations();
+    }
+
+    void processBlock (int block)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
+            for (int i = 0; i < blockSize; ++i)
+                samples[i] = 0.25f * std::sin (0.05f * (float) (block * blockSize + i));
+        }
+        instance.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    juce::AudioPluginInstance& instance;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<std::size_t> allocationCount { 0 }, deallocationCount { 0 };
+    std::thread thread;
+};
+
+/** The component state the instance hands its host, with the saved interface scale replaced. */
+juce::MemoryBlock hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale)
+{
+    juce::MemoryBlock hostChunk;
+    instance.getStateInformation (hostChunk);
+    const auto hostXml =
+        juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize());
+    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText());
+
+    // The plug-in's own state leads the component state, in JUCE's binary envelope.
+    auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    if (state == nullptr)
+        return {};
+
+    state->setAttribute ("uiScale", scale);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*state, edited);
+    return HostedModule::hostChunkWithComponentState (edited);
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* parameter : instance.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+/** Pixels of the shot that differ from the skin's near-black. */
+int litPixels (const juce::Image& shot)
+{
+    int lit = 0;
+    for (int y = 0; y < shot.getHeight(); y += 2)
+        for (int x = 0; x < shot.getWidth(); x += 2)
+            if (! near (shot.getPixelAt (x, y), sarikBlack, 12))
+                ++lit;
+    return lit;
+}
+
+void expectProductDrawn (const juce::Image& shot, float scale)
+{
+    ASSERT_TRUE (shot.isValid());
+    const auto at = [&] (juce::Point<int> logical, int dx = 0, int dy = 0)
+    {
+        const auto p = (logical.toFloat() * scale).roundToInt();
+        return shot.getPixelAt (p.x + dx, p.y + dy);
+    };
+
+    // The header's ground, left of the preset field and between its groups.
+    for (const auto ground : { juce::Point<int> { 6, 4 }, juce::Point<int> { 410, 48 } })
+        EXPECT_TRUE (near (at (ground), sarikBlack, 12)) << at (ground).toDisplayString (true);
+
+    // Low's bead, light on the dark screen, where the product's geometry puts it.
+    float bead = 0.0f;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            bead = std::max (bead, at (lowBead, dx, dy).getBrightness());
+    EXPECT_GT (bead, 0.6f);
+
+    // The screen, the plate and the strip draw far more than a blank window would.
+    EXPECT_GT (litPixels (shot), shot.getWidth() * shot.getHeight() / 40);
+}
+
+struct HostedEditorFixture : testing::Test
+{
+    HostedEditorFixture()
+    {
+        juce::String error;
+        instance = HostedModule::createPrepared (rate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << error;
+    }
+
+    ~HostedEditorFixture() override
+    {
+        close();
+        if (instance != nullptr)
+            instance->releaseResources();
+    }
+
+    /** Opens the instance's editor in a window of its own, as a host does. */
+    juce::AudioProcessorEditor& open()
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        EXPECT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+        runMessages (300);
+        return *editor;
+    }
+
+    // The host's window is deleted as a host deletes it; it tells the instance itself.
+    void close() { editor.reset(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+TEST_F (HostedEditorFixture, OpensAtTheBaseSize)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    auto& ed = open();
+    EXPECT_EQ (ed.getWidth(), 820);
+    EXPECT_EQ (ed.getHeight(), 560);
+
+    const auto shot = screenshot (ed, "hosted-editor-100");
+    EXPECT_EQ (shot.getWidth(), 820);
+    EXPECT_EQ (shot.getHeight(), 560);
+    expectProductDrawn (shot, 1.0f);
+}
+
+TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+
+    const auto chunk = hostChunkWithUiScale (*instance, 1.5);
+    ASSERT_FALSE (chunk.isEmpty());
+    instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    auto& ed = open();
+    EXPECT_EQ (ed.getWidth(), 1230);
+    EXPECT_EQ (ed.getHeight(), 840);
+
+    const auto shot = screenshot (ed, "hosted-editor-150");
+    EXPECT_EQ (shot.getWidth(), 1230);
+    EXPECT_EQ (shot.getHeight(), 840);
+    expectProductDrawn (shot, 1.5f);
+}
+
+TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+    auto* low = parameterNamed (*instance, "Low");
+    ASSERT_NE (low, nullptr);
+    ASSERT_NEAR (low->getValue(), 0.0f, 1.0e-6f);
+
+    auto& ed = open();
+    ASSERT_TRUE (movePointer (ed, lowBead));
+    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", "20", "0" }));
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (runMessagesUntil ([low] { return low->getValue() > 0.1f; }));
+
+    // Low's range and the graph share one logarithmic axis: 120 px of 680 from where Low was.
+    EXPECT_NEAR (low->getValue(), 120.0f / graph.getWidth(), 2.0f / graph.getWidth());
+    EXPECT_NEAR (parameterNamed (*instance, "High")->getValue(), 1.0f, 1.0e-6f);
+}
+
+TEST_F (HostedEditorFixture, OpeningAndClosingWhileAudioRunsIsClean)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+
+    HostedAudioThread audio (*instance);
+    for (int i = 0; i < 50; ++i)
+    {
+        open();
+        runMessages (i % 10 == 0 ? 100 : 10);
+        close();
+    }
+    runMessages (100);
+    const auto blocksWhileOpening = audio.watchedBlocks();
+    audio.stop();
+
+    EXPECT_GT (blocksWhileOpening, 50);
+    EXPECT_EQ (audio.allocations(), 0u);
+    EXPECT_EQ (audio.deallocations(), 0u);
+    EXPECT_EQ (instance->getActiveEditor(), nullptr);
+
+    // The instance still plays: a tone in, a tone out, nothing but finite samples.
+    const auto output =
+        HostedModule::render (*instance,
+                              blockSize,
+                              4 * juce::jmax (blockSize, instance->getLatencySamples()),
+                              [] (std::int64_t t, int) { return 0.3f * std::sin (0.01f * (float) t); });
+    float peak = 0.0f;
+    for (auto sample : output)
+    {
+        ASSERT_TRUE (std::isfinite (sample));
+        peak = std::max (peak, std::abs (sample));
+    }
+    EXPECT_GT (peak, 0.01f);
+}
+} // namespace
+} // namespace plovis::test
