@@ -2,6 +2,7 @@
 
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/ui/OstrelScreen.h"
+#include "uisupport/GestureCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,7 @@
 
 namespace ostrel::test
 {
-/** Counts the change gestures a parameter reports to its host, and whether one ever opened
-    inside another. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p)
-        : parameter (p)
-    {
-        parameter.addListener (this);
-    }
-    ~GestureCounter() override { parameter.removeListener (this); }
-
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override
-    {
-        nested = nested || (starting && begins > ends);
-        ++(starting ? begins : ends);
-    }
-
-    juce::AudioProcessorParameter& parameter;
-    int begins = 0, ends = 0;
-    bool nested = false;
-};
+using plovis::test::GestureCounter;
 
 /** A reduction screen on the real processor prepared at 48 kHz, laid out as the editor lays it
     out at its base size, with synthetic mouse events. */

@@ -21,6 +21,7 @@ public:
     int ends = 0;
     int changes = 0;
     int changesOutsideGesture = 0;
+    bool nested = false; // a gesture began while another was open
 
     bool isOpen() const { return begins != ends; }
 
@@ -32,7 +33,11 @@ private:
             ++changesOutsideGesture;
     }
 
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+    void parameterGestureChanged (int, bool starting) override
+    {
+        nested = nested || (starting && isOpen());
+        ++(starting ? begins : ends);
+    }
 
     juce::AudioProcessorParameter& parameter;
 };
