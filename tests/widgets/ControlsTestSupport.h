@@ -2,9 +2,11 @@
 
 #include "plovis/core/ParameterFactories.h"
 #include "plovis/core/PlovisProcessor.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "uisupport/GestureCounter.h"
 #include "uisupport/SyntheticEvents.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,5 +62,16 @@ inline void fillFinishRow (juce::Graphics& g, sarik::Finish finish, juce::Rectan
     g.setGradientFill (juce::ColourGradient::vertical (
         c.faceLight, static_cast<float> (row.getY()), c.faceDark, static_cast<float> (row.getBottom())));
     g.fillRect (row);
+}
+/** Checks a sheet drawn in the Sarik skin against its references "<name>-1x" and "<name>-2x",
+    then puts back the studio skin the other tests draw in. */
+inline void expectSarikSheetMatches (const juce::String& name, const std::function<juce::Image (float)>& draw)
+{
+    Accent accent;
+    applySkin (Skin::sarik, accent);
+    for (const auto scale : { 1.0f, 2.0f })
+        EXPECT_TRUE (
+            matchesReference (name + "-" + juce::String (juce::roundToInt (scale)) + "x", draw (scale)));
+    applySkin (Skin::studio, accent);
 }
 } // namespace plovis::test

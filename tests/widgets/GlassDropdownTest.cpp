@@ -257,11 +257,6 @@ juce::Image drawDropdownSheet (float scale)
 
 TEST (GlassDropdown, SheetOfStatesMatchesItsReferences)
 {
-    plovis::Accent accent;
-    plovis::applySkin (plovis::Skin::sarik, accent);
-    for (const auto scale : { 1.0f, 2.0f })
-        EXPECT_TRUE (plovis::test::matchesReference (
-            "dropdown-sheet-" + juce::String (juce::roundToInt (scale)) + "x", drawDropdownSheet (scale)));
-    plovis::applySkin (plovis::Skin::studio, accent);
+    plovis::test::expectSarikSheetMatches ("dropdown-sheet", drawDropdownSheet);
 }
 } // namespace

@@ -298,11 +298,6 @@ juce::Image drawSwitchSheet (float scale)
 
 TEST (SegmentSwitch, SheetOfStatesMatchesItsReferences)
 {
-    plovis::Accent accent;
-    plovis::applySkin (plovis::Skin::sarik, accent);
-    for (const auto scale : { 1.0f, 2.0f })
-        EXPECT_TRUE (plovis::test::matchesReference (
-            "switch-sheet-" + juce::String (juce::roundToInt (scale)) + "x", drawSwitchSheet (scale)));
-    plovis::applySkin (plovis::Skin::studio, accent);
+    plovis::test::expectSarikSheetMatches ("switch-sheet", drawSwitchSheet);
 }
 } // namespace
