@@ -137,3 +137,15 @@ function(plovis_patch_vst3_common)
         target_include_directories(${target} BEFORE PRIVATE "${patched_root}")
     endforeach()
 endfunction()
+
+# Pixels are drawn on the message thread alone, and under ThreadSanitizer JUCE's software
+# renderer is slow enough to keep editors from opening in a test's time. The target's copy of
+# JUCE's graphics module is compiled without the instrumentation; every path threads share (the
+# processor, the FIFOs and meters, the parameters, the message loop and the components) keeps it.
+function(plovis_leave_rasteriser_uninstrumented target)
+    if(PLOVIS_SANITIZER STREQUAL "thread")
+        set_source_files_properties("${JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+            TARGET_DIRECTORY ${target}
+            PROPERTIES COMPILE_OPTIONS "-fno-sanitize=thread")
+    endif()
+endfunction()
