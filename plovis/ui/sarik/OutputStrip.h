@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plovis/core/LevelMeterSource.h"
+#include "plovis/ui/DeviceCopy.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/sarik/PlateCache.h"
 #include "plovis/ui/widgets/FrameClock.h"
@@ -78,6 +79,7 @@ public:
 
 private:
     void paintPanel (juce::Graphics& g, Finish finish);
+    juce::String panelKey (Finish finish, float plateScale) const;
     juce::ColourGradient makeMeterGradient (float alpha) const;
     juce::ColourGradient makeColumnGloss (float x, float w) const;
     static void drawClipLamp (juce::Graphics& g, juce::Point<float> centre, float r);
@@ -94,6 +96,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
+    DeviceCopy panelCopy;
     FrameClock frameClock;
     RefreshAttachment vblank;
 
