@@ -36,7 +36,7 @@ juce::Image SharedImageCache::get (const juce::String& key, const std::function<
 void SharedImageCache::trim()
 {
     // The newest image stays even when it alone is over the budget.
-    while (bytes > byteBudget && entries.size() > 1)
+    while (bytes > budget && entries.size() > 1)
     {
         const auto& oldest = entries.back();
         bytes -= oldest.bytes;

@@ -18,7 +18,12 @@ namespace plovis
 class SharedImageCache final : public juce::DeletedAtShutdown
 {
 public:
-    SharedImageCache() = default;
+    static constexpr size_t defaultByteBudget = size_t (96) << 20;
+
+    explicit SharedImageCache (size_t byteBudget = defaultByteBudget)
+        : budget (byteBudget)
+    {
+    }
     ~SharedImageCache() override;
 
     /** The image stored under a key, made by make on a miss. */
@@ -32,8 +37,6 @@ public:
     /** Drops every image and resets the render count. */
     void clear();
 
-    static constexpr size_t byteBudget = size_t (96) << 20;
-
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SharedImageCache)
 
 private:
@@ -46,6 +49,7 @@ private:
 
     std::list<Entry> entries; // most recently used first
     std::unordered_map<juce::String, std::list<Entry>::iterator> index;
+    size_t budget;
     size_t bytes = 0;
     int renders = 0;
 
