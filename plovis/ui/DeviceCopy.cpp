@@ -62,7 +62,8 @@ void DeviceCopy::drawSnapped (juce::Graphics& g,
              [&]
              {
                  const auto ratio = d / imageScale;
-                 juce::Image made (juce::Image::ARGB,
+                 // An opaque layer stays opaque: its copy is then a plain copy of rows to the screen.
+                 juce::Image made (image.hasAlphaChannel() ? juce::Image::ARGB : juce::Image::RGB,
                                    deviceExtent ((float) image.getWidth(), ratio),
                                    deviceExtent ((float) image.getHeight(), ratio),
                                    true);
