@@ -1,9 +1,9 @@
 #include "plovis/ui/widgets/HelpText.h"
-#include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/PresetBrowser.h"
+#include "product/ProductUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,7 @@ struct HelpTexts : testing::Test
 {
     HelpTexts()
     {
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
+        processor.start (48000.0); // the idle text carries the latency at this rate
         editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
     }
 
@@ -83,7 +82,7 @@ struct HelpTexts : testing::Test
     }
 
     const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
-    OstrelProcessor processor;
+    test::ProductUnderTest processor;
     std::unique_ptr<OstrelEditor> editor;
     std::unique_ptr<plovis::PresetBrowser> browser;
 };
@@ -102,6 +101,7 @@ TEST_F (HelpTexts, EveryControlCarriesItsWholeText)
     const auto header = [this] (const char* title) { return [this, title] { return headerChild (title); }; };
     const auto chips = "A/B: switch between two settings to compare them";
     const auto save = "Save: store the current settings as a user preset";
+    const juce::String handleHint { " Drag the bead or the rule, Shift = fine, double-click = default" };
 
     const Row rows[] = {
         // Header
@@ -156,21 +156,20 @@ TEST_F (HelpTexts, EveryControlCarriesItsWholeText)
           "Ext SC: find the resonances in the external sidechain (send a track to inputs 3/4)" },
         { "depth",
           knob (0),
-          "Depth: how much and how small a resonance is turned down. 0 = off. A strong resonance (30 dB over "
-          "its "
-          "surroundings) goes down about 14 dB at 100%; a mild one (10 dB over) only about 1 dB" },
+          "Depth: how much and how small a resonance is turned down. 0 = off. A strong "
+          "resonance (30 dB over its surroundings) goes down about 14 dB at 100%; a mild one "
+          "(10 dB over) only about 1 dB" },
         { "selectivity", knob (1), "Selectivity: low = broad humps count, high = only narrow peaks" },
         { "sharpness", knob (2), "Sharpness: low = wide, soft dips, high = narrow notches" },
         { "attack",
           knob (3),
-          "Attack: how fast a new resonance is turned down. The fastest reaction is about 70 ms (the "
-          "analysis), so "
-          "settings under ~10 ms act the same" },
+          "Attack: how fast a new resonance is turned down. The fastest reaction is about 70 ms "
+          "(the analysis), so settings under ~10 ms act the same" },
         { "release",
           knob (4),
-          "Release: how fast the reduction recovers. All the way down = Auto release: the reduction lets go "
-          "in "
-          "about 0.4 s after a brief resonance and takes over a second while it stays busy" },
+          "Release: how fast the reduction recovers. All the way down = Auto release: the "
+          "reduction lets go in about 0.4 s after a brief resonance and takes over a second "
+          "while it stays busy" },
         { "link", knob (5), "Link: 100% = both channels get the same reduction, 0% = independent" },
         { "mix", knob (6), "Mix: blend of the processed and the original signal (latency aligned)" },
         { "output",
@@ -179,14 +178,10 @@ TEST_F (HelpTexts, EveryControlCarriesItsWholeText)
         // Reduction screen
         { "screen over Low",
           [this] { return screenHovering (1); },
-          "Low: the work fades in from 1/4 octave below to 1/4 above. Drag the bead or the rule, Shift = "
-          "fine, "
-          "double-click = default" },
+          "Low: the work fades in from 1/4 octave below to 1/4 above." + handleHint },
         { "screen over High",
           [this] { return screenHovering (2); },
-          "High: the work fades out from 1/4 octave below to 1/4 above. Drag the bead or the rule, Shift = "
-          "fine, "
-          "double-click = default" },
+          "High: the work fades out from 1/4 octave below to 1/4 above." + handleHint },
         { "screen",
           [this] { return screenHovering (0); },
           "Suppression from the top. Hover: peaks and reduction  (latency 64 ms, FFT 2048)" },
