@@ -74,7 +74,8 @@ void DeviceCopy::drawSnapped (juce::Graphics& g,
 
     const auto origin = getDeviceOrigin (g, component);
     const auto device = origin + topLeft * d;
-    blit (g, copy, origin, { juce::roundToInt (device.x), juce::roundToInt (device.y) });
+    // Rounded as drawImageSnapped rounds (halves away from zero), so ties land on the same pixel.
+    blit (g, copy, origin, { (int) std::round (device.x), (int) std::round (device.y) });
 }
 
 void DeviceCopy::drawPainted (juce::Graphics& g,

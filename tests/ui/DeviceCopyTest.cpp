@@ -128,21 +128,25 @@ TEST (DeviceCopy, ShowsTheSamePixelsAsDrawingEveryPaintAtEveryScale)
     using Mode = LayerWidget::Mode;
     const std::pair<Mode, Mode> pairs[] = { { Mode::snappedDirect, Mode::snappedCopy },
                                             { Mode::paintedDirect, Mode::paintedCopy } };
+    // At 1.5 the widget's origin lies on half a device pixel: a layer at (0, 0) is a rounding tie.
+    const juce::Point<float> topLefts[] = { { 1.3f, 2.6f }, { 0.0f, 0.0f } };
     for (const auto& c : scaleCases)
         for (const auto& [direct, copied] : pairs)
-        {
-            SCOPED_TRACE (juce::String (c.interfaceScale) + " x " + juce::String (c.displayScale) + " mode "
-                          + juce::String ((int) direct));
-            plovis::SharedImageCache::getInstance()->clear();
-            Window w (c.interfaceScale);
-            const auto expected = w.render (direct, c.displayScale);
-            const auto first = w.render (copied, c.displayScale);
-            const auto second = w.render (copied, c.displayScale);
+            for (const auto topLeft : topLefts)
+            {
+                SCOPED_TRACE (juce::String (c.interfaceScale) + " x " + juce::String (c.displayScale)
+                              + " mode " + juce::String ((int) direct) + " at " + topLeft.toString());
+                plovis::SharedImageCache::getInstance()->clear();
+                Window w (c.interfaceScale);
+                w.widget.topLeft = topLeft;
+                const auto expected = w.render (direct, c.displayScale);
+                const auto first = w.render (copied, c.displayScale);
+                const auto second = w.render (copied, c.displayScale);
 
-            EXPECT_EQ (differingPixels (expected, first, 2), 0);
-            EXPECT_EQ (differingPixels (first, second, 0), 0);
-            EXPECT_EQ (w.widget.copy.getRenders(), 1);
-        }
+                EXPECT_EQ (differingPixels (expected, first, 2), 0);
+                EXPECT_EQ (differingPixels (first, second, 0), 0);
+                EXPECT_EQ (w.widget.copy.getRenders(), 1);
+            }
 }
 
 TEST (DeviceCopy, IsMadeAgainOnlyForANewKeyScaleOrSubPixelPosition)
