@@ -35,13 +35,17 @@ juce::Image SharedImageCache::get (const juce::String& key, const std::function<
 
 void SharedImageCache::trim()
 {
-    // The newest image stays even when it alone is over the budget.
-    while (bytes > budget && entries.size() > 1)
+    // Oldest first, and only images nobody else holds: dropping one in use would free nothing, and
+    // the static surfaces of an open editor must outlive the stream of labels rendered meanwhile.
+    for (auto it = entries.end(); bytes > budget && it != entries.begin();)
     {
-        const auto& oldest = entries.back();
-        bytes -= oldest.bytes;
-        index.erase (oldest.key);
-        entries.pop_back();
+        --it;
+        if (it->image.getReferenceCount() > 1)
+            continue;
+
+        bytes -= it->bytes;
+        index.erase (it->key);
+        it = entries.erase (it);
     }
 }
 

@@ -13,8 +13,8 @@ namespace plovis
     their device copies), stored under a key that names everything the picture depends on, so a
     second editor finds what the first one rendered. It stays bounded rather than emptying when the
     last editor closes: hosts close and reopen editors all the time, and reopening should cost
-    nothing. Past its byte budget it drops the least recently used images; an editor still holding
-    one keeps it alive. Message thread only. */
+    nothing. Past its byte budget it drops the least recently used images that no editor holds any
+    more; images in use stay, so the budget bounds what is kept beyond them. Message thread only. */
 class SharedImageCache final : public juce::DeletedAtShutdown
 {
 public:

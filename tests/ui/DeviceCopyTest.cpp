@@ -191,18 +191,17 @@ TEST (SharedImageCache, FindsWhatItMadeAndDropsTheLeastRecentlyUsedPastItsBudget
     constexpr size_t imageBytes = 10 * 10 * 4;
     plovis::SharedImageCache cache (3 * imageBytes);
     int made = 0;
-    const auto get = [&] (const char* key)
+    const auto get = [&] (const char* key, int size = 10)
     {
         return cache.get (key,
                           [&]
                           {
                               ++made;
-                              return juce::Image (juce::Image::ARGB, 10, 10, true);
+                              return juce::Image (juce::Image::ARGB, size, size, true);
                           });
     };
 
-    const auto a = get ("a");
-    EXPECT_EQ (get ("a"), a);
+    EXPECT_EQ (get ("a"), get ("a"));
     get ("b");
     get ("c");
     get ("a"); // a is now the most recently used
@@ -217,9 +216,21 @@ TEST (SharedImageCache, FindsWhatItMadeAndDropsTheLeastRecentlyUsedPastItsBudget
     get ("b");
     EXPECT_EQ (made, 5);
     EXPECT_EQ (cache.getRenders(), 5);
+}
 
-    // One image larger than the whole budget is still kept, alone.
-    cache.get ("huge", [] { return juce::Image (juce::Image::ARGB, 40, 40, true); });
-    EXPECT_EQ (cache.size(), 1);
-    EXPECT_TRUE (cache.get ("huge", [] { return juce::Image(); }).isValid());
+TEST (SharedImageCache, NeverDropsAnImageStillInUse)
+{
+    constexpr size_t imageBytes = 10 * 10 * 4;
+    plovis::SharedImageCache cache (2 * imageBytes);
+    const auto make = [] { return juce::Image (juce::Image::ARGB, 10, 10, true); };
+
+    const auto held = cache.get ("held", make); // an open editor's plate
+    for (const auto* label : { "label 1", "label 2", "label 3", "label 4" })
+        cache.get (label, make);
+    EXPECT_EQ (cache.get ("held", [] { return juce::Image(); }), held);
+
+    // Alone over the budget, a new image is kept while its user holds it.
+    const auto huge = cache.get ("huge", [] { return juce::Image (juce::Image::ARGB, 40, 40, true); });
+    EXPECT_EQ (cache.size(), 2);
+    EXPECT_EQ (cache.get ("huge", [] { return juce::Image(); }), huge);
 }
