@@ -70,9 +70,12 @@ EditorCostRun::Row EditorCostRun::measureSteady (const std::string& name, BenchS
 
 EditorCostRun::Row EditorCostRun::measureOpening (const std::string& name)
 {
+    // The window starts when the host asks for the editor: what creating it takes counts.
     ThreadCpuMeter meter;
+    const auto asked = juce::Time::getMillisecondCounterHiRes();
     open();
-    runMessagesFor (timing.openingSeconds);
+    const auto opened = 0.001 * (juce::Time::getMillisecondCounterHiRes() - asked);
+    runMessagesFor (juce::jmax (0.0, timing.openingSeconds - opened));
     return rowOf (name, meter.stop(), 1.0);
 }
 
@@ -140,6 +143,9 @@ void EditorCostRun::useUiScale (double scale)
 void EditorCostRun::runMessagesFor (double seconds)
 {
     // The loop sleeps in poll() between events, as a host's does; a host timer ends it.
+    if (seconds <= 0.0)
+        return;
+
     bool done = false;
     juce::Timer::callAfterDelay (juce::roundToInt (seconds * 1000.0), [&done] { done = true; });
     while (! done)

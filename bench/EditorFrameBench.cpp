@@ -70,6 +70,20 @@ private:
     double clock = 100.0;
 };
 
+// With PLOVIS_BENCH_DUMP set to a folder, the last frame is saved there, to see what was painted.
+void saveIfAsked (const juce::Image& image, std::int64_t percent)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("PLOVIS_BENCH_DUMP", {});
+    if (folder.isEmpty() || ! juce::File (folder).createDirectory())
+        return;
+
+    const auto file = juce::File (folder).getChildFile ("editor-frame-" + juce::String (percent) + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
 void EditorFrame (benchmark::State& state)
 {
     static const juce::ScopedJuceInitialiser_GUI juce;
@@ -96,6 +110,8 @@ void EditorFrame (benchmark::State& state)
         state.ResumeTiming();
         paint();
     }
+
+    saveIfAsked (image, state.range (0));
 }
 } // namespace
 
