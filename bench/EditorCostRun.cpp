@@ -39,11 +39,15 @@ std::vector<EditorCostRun::Row> EditorCostRun::run (juce::String& error)
     using Kind = BenchSignal::Kind;
     std::vector<Row> rows;
 
-    rows.push_back (measureSteady ("editor closed, digital silence", Kind::silence));
+    rows.push_back (measureSteady ("editor closed, digital silence", Kind::silence, timing.settleSeconds));
     rows.push_back (measureOpening ("first opening"));
-    rows.push_back (measureSteady ("editor open, digital silence", Kind::silence));
-    rows.push_back (measureSteady ("editor open, 1 kHz sine at -6 dBFS", Kind::sine));
-    rows.push_back (measureSteady ("editor open, noise with 1 and 3 kHz sines", Kind::noiseWithResonances));
+    // Straight after the opening the screen still settles, even on silence; then settled.
+    rows.push_back (
+        measureSteady ("editor open, digital silence, straight after opening", Kind::silence, 0.0));
+    rows.push_back (measureSteady ("editor open, digital silence", Kind::silence, timing.settleSeconds));
+    rows.push_back (measureSteady ("editor open, 1 kHz sine at -6 dBFS", Kind::sine, timing.settleSeconds));
+    rows.push_back (measureSteady (
+        "editor open, noise with 1 and 3 kHz sines", Kind::noiseWithResonances, timing.settleSeconds));
 
     close();
     feeder->play (Kind::silence);
@@ -53,15 +57,21 @@ std::vector<EditorCostRun::Row> EditorCostRun::run (juce::String& error)
     close();
     useUiScale (1.5);
     open();
-    rows.push_back (measureSteady ("the same at 150 % (1230 x 840)", Kind::noiseWithResonances));
+    // The size the editor opened at, to see that the saved scale took.
+    const auto size = editor == nullptr ? std::string ("no editor")
+                                        : std::to_string (editor->getWidth()) + " x "
+                                              + std::to_string (editor->getHeight());
+    rows.push_back (
+        measureSteady ("the same at 150 % (" + size + ")", Kind::noiseWithResonances, timing.settleSeconds));
     close();
     return rows;
 }
 
-EditorCostRun::Row EditorCostRun::measureSteady (const std::string& name, BenchSignal::Kind kind)
+EditorCostRun::Row
+    EditorCostRun::measureSteady (const std::string& name, BenchSignal::Kind kind, double settleSeconds)
 {
     feeder->play (kind);
-    runMessagesFor (timing.settleSeconds);
+    runMessagesFor (settleSeconds);
 
     ThreadCpuMeter meter;
     runMessagesFor (timing.measureSeconds);

@@ -46,7 +46,7 @@ public:
     static constexpr int blockSize = 512;
 
 private:
-    Row measureSteady (const std::string& name, BenchSignal::Kind kind);
+    Row measureSteady (const std::string& name, BenchSignal::Kind kind, double settleSeconds);
     Row measureOpening (const std::string& name);
     Row rowOf (const std::string& name, const ThreadCpuMeter::Usage& usage, double seconds) const;
     void findModuleMessageThread (const std::map<pid_t, ProcessThreads::Thread>& beforeLoading);
