@@ -122,8 +122,9 @@ EditorCostRun::Row
 void EditorCostRun::findModuleMessageThread (const std::map<pid_t, ProcessThreads::Thread>& beforeLoading)
 {
     // JUCE's plug-in client runs the module's messages on a thread of its own until a host's run
-    // loop takes them over. The name it gives that thread is longer than the kernel keeps, so the
-    // thread keeps the process's name: the one such thread that loading the module started.
+    // loop takes them over. The name it gives that thread is longer than the kernel's 15
+    // characters, so naming it fails and it keeps the process's name: the one such thread that
+    // loading the module starts.
     const auto processName = ProcessThreads::snapshot()[getpid()].name;
     for (const auto& [id, thread] : ProcessThreads::snapshot())
         if (beforeLoading.count (id) == 0 && thread.name == processName)
