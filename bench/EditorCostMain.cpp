@@ -2,11 +2,11 @@
 // closed and open on silence, a tone and noise with resonances, at 100 % and 150 %, and the CPU
 // an opening takes. Needs an X display; bench/run-editor-cost starts one of its own.
 //
-//   bench/run-editor-cost <build dir> [--runs 3] [--threads]
+//   bench/run-editor-cost <build dir> [--runs=3] [--threads]
 //
-// Options: --bundle <path to the .vst3 bundle> (default: the one this build made), --runs N
+// Options: --bundle=<path to the .vst3 bundle> (default: the one this build made), --runs=N
 // (N runs, each in a process of its own, and their medians), --threads (every thread's share),
-// --settle S and --measure S (seconds before and of each steady measurement; 2 and 5).
+// --settle=S and --measure=S (seconds before and of each steady measurement; 2 and 5).
 
 #include "EditorCostRun.h"
 #include "host/HostedModule.h"
@@ -27,6 +27,22 @@ struct Options
     bool raw = false;
     EditorCostRun::Timing timing;
 };
+
+const char* const usage = "options: --bundle=PATH --runs=N --settle=S --measure=S --threads\n";
+
+/** True when every argument is one of the options, those with a value given as --name=value. */
+bool allKnown (const juce::ArgumentList& arguments)
+{
+    const juce::StringArray valued { "--bundle", "--runs", "--settle", "--measure" };
+    for (const auto& argument : arguments.arguments)
+    {
+        const auto name = argument.text.upToFirstOccurrenceOf ("=", false, false);
+        const bool hasValue = argument.text.contains ("=");
+        if (valued.contains (name) ? ! hasValue : (hasValue || (name != "--threads" && name != "--raw")))
+            return false;
+    }
+    return true;
+}
 
 Options parse (const juce::ArgumentList& arguments)
 {
@@ -190,7 +206,13 @@ int main (int argc, char** argv)
 {
     using namespace plovis::bench;
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto options = parse ({ argc, argv });
+    const juce::ArgumentList arguments (argc, argv);
+    if (! allKnown (arguments))
+    {
+        std::fprintf (stderr, "%s", usage);
+        return 2;
+    }
+    const auto options = parse (arguments);
 
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
