@@ -97,30 +97,6 @@ private:
     std::thread thread;
 };
 
-/** The component state the instance hands its host, with the saved interface scale replaced. */
-juce::MemoryBlock hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale)
-{
-    juce::MemoryBlock hostChunk;
-    instance.getStateInformation (hostChunk);
-    const auto hostXml =
-        juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize());
-    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock component;
-    component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText());
-
-    // The plug-in's own state leads the component state, in JUCE's binary envelope.
-    auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-    if (state == nullptr)
-        return {};
-
-    state->setAttribute ("uiScale", scale);
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*state, edited);
-    return HostedModule::hostChunkWithComponentState (edited);
-}
-
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
 {
     for (auto* parameter : instance.getParameters())
@@ -220,7 +196,7 @@ TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
 
-    const auto chunk = hostChunkWithUiScale (*instance, 1.5);
+    const auto chunk = HostedModule::hostChunkWithUiScale (*instance, 1.5);
     ASSERT_FALSE (chunk.isEmpty());
     instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
