@@ -3,9 +3,11 @@
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
 #include "uisupport/DesktopSession.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The preset browser and the header's menus in a real window: opened with a click on the preset
@@ -101,6 +103,67 @@ TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
     ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
     EXPECT_EQ (product.presetManager.currentIndex, indexOf ("Harsh Vocal"));
     EXPECT_EQ (header().getPresetField().label, "Harsh Vocal");
+}
+
+// The rows live inside the list's viewport, so leaving a row straight out of the list sends the
+// exit from the row, not from the list: the hover (and the row's fill) must go all the same.
+TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
+{
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (openBrowser());
+    auto* browser = header().getBrowser();
+    auto& list = browser->getList();
+
+    // A preset row that is not selected: the selection's fill would hide the hover's.
+    const auto& rows = browser->getRows();
+    int row = -1;
+    for (size_t i = 0; i < rows.size() && row < 0; ++i)
+        if (! rows[i].isHeader && rows[i].entryIndex != browser->getSelectedEntry())
+            row = (int) i;
+    ASSERT_GE (row, 0);
+    const auto entry = rows[(size_t) row].entryIndex;
+    const auto rowArea = list.getRowPosition (row, true);
+    const auto onRow = rowArea.getCentre();
+    // Left of the name, inside the rounded fill.
+    const auto fillPoint =
+        editor->getLocalPoint (&list, juce::Point<int> (rowArea.getX() + 9, rowArea.getCentreY()));
+
+    // Screenshots until the pixel matches (or a generous deadline passes): the repaint that
+    // follows a hover change arrives when the machine gets round to it.
+    const auto fillBecomes = [this, fillPoint] (std::function<bool (juce::Colour)> matches)
+    {
+        return runMessagesUntil (
+            [&]
+            {
+                const auto shot = plovis::test::screenshot (*editor, "browser-window-hover");
+                return shot.isValid() && matches (shot.getPixelAt (fillPoint.x, fillPoint.y));
+            },
+            15000);
+    };
+    const auto unhovered =
+        plovis::test::screenshot (*editor, "browser-window-hover").getPixelAt (fillPoint.x, fillPoint.y);
+
+    struct Case
+    {
+        const char* destination;
+        juce::Component* component;
+        juce::Point<int> local;
+    };
+    for (const auto& c : { Case { "search box", &browser->getSearchBox(), { 40, 10 } },
+                           Case { "margin", browser, { 5, list.getY() + onRow.y } },
+                           Case { "key row", &browser->getInitKey(), { 10, 10 } } })
+    {
+        SCOPED_TRACE (c.destination);
+        ASSERT_TRUE (plovis::test::movePointer (list, onRow));
+        ASSERT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == entry; }, 15000));
+        EXPECT_TRUE (
+            fillBecomes ([&] (juce::Colour pixel) { return ! plovis::test::near (pixel, unhovered); }));
+
+        ASSERT_TRUE (plovis::test::movePointer (*c.component, c.local));
+        EXPECT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == -1; }, 15000));
+        EXPECT_TRUE (
+            fillBecomes ([&] (juce::Colour pixel) { return plovis::test::near (pixel, unhovered); }));
+    }
 }
 
 TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)

@@ -283,9 +283,14 @@ TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
     browser->mouseMove (mouseEventOn (*rowComponent (header), { 50.0f, 10.0f }));
     EXPECT_EQ (browser->getHoveredEntry(), -1);
 
-    browser->mouseMove (mouseEventOn (*rowComponent (row), { 50.0f, 10.0f }));
-    browser->mouseExit (mouseEventOn (list, { -5.0f, 10.0f }));
-    EXPECT_EQ (browser->getHoveredEntry(), -1);
+    // Out of the list, from the row itself (as the pointer mostly leaves) and from the list.
+    for (auto* leaving : { rowComponent (row), static_cast<juce::Component*> (&list) })
+    {
+        browser->mouseMove (mouseEventOn (*rowComponent (row), { 50.0f, 10.0f }));
+        ASSERT_EQ (browser->getHoveredEntry(), indexOf ("Low Boom"));
+        browser->mouseExit (mouseEventOn (*leaving, { -5.0f, 10.0f }));
+        EXPECT_EQ (browser->getHoveredEntry(), -1);
+    }
 }
 
 TEST_F (PresetBrowserTest, ClicksInTheSameWindowCloseItButNotOnTheFieldOrInside)
