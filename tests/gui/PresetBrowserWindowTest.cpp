@@ -1,4 +1,5 @@
 #include "editor/ShellTestEditor.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/widgets/PresetBrowser.h"
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 // The preset browser and the header's menus in a real window: opened with a click on the preset
@@ -128,20 +128,15 @@ TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
     const auto fillPoint =
         editor->getLocalPoint (&list, juce::Point<int> (rowArea.getX() + 9, rowArea.getCentreY()));
 
-    // Screenshots until the pixel matches (or a generous deadline passes): the repaint that
-    // follows a hover change arrives when the machine gets round to it.
-    const auto fillBecomes = [this, fillPoint] (std::function<bool (juce::Colour)> matches)
+    // The row's fill: the hover's face, or none over the panel.
+    const auto showsHover = [&] (bool hovered)
     {
-        return runMessagesUntil (
-            [&]
-            {
-                const auto shot = plovis::test::screenshot (*editor, "browser-window-hover");
-                return shot.isValid() && matches (shot.getPixelAt (fillPoint.x, fillPoint.y));
-            },
-            15000);
+        const auto& palette = plovis::getPalette();
+        const auto expected = hovered ? palette.faceHover : palette.panel;
+        const auto shows = [&] (const juce::Image& shot)
+        { return plovis::test::near (shot.getPixelAt (fillPoint.x, fillPoint.y), expected); };
+        return shows (plovis::test::screenshotShowing (*editor, "browser-window-hover", shows));
     };
-    const auto unhovered =
-        plovis::test::screenshot (*editor, "browser-window-hover").getPixelAt (fillPoint.x, fillPoint.y);
 
     struct Case
     {
@@ -156,13 +151,11 @@ TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
         SCOPED_TRACE (c.destination);
         ASSERT_TRUE (plovis::test::movePointer (list, onRow));
         ASSERT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == entry; }, 15000));
-        EXPECT_TRUE (
-            fillBecomes ([&] (juce::Colour pixel) { return ! plovis::test::near (pixel, unhovered); }));
+        EXPECT_TRUE (showsHover (true));
 
         ASSERT_TRUE (plovis::test::movePointer (*c.component, c.local));
         EXPECT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == -1; }, 15000));
-        EXPECT_TRUE (
-            fillBecomes ([&] (juce::Colour pixel) { return plovis::test::near (pixel, unhovered); }));
+        EXPECT_TRUE (showsHover (false));
     }
 }
 
