@@ -73,6 +73,10 @@ public:
     /** What a meter change repaints: both wells with a margin, up to the top edge. */
     juce::Rectangle<int> getMeterRegion() const noexcept;
 
+    /** How often the static panel behind the meter was painted, so tests can see that meter
+        frames only copy it. */
+    int getPanelRenders() const noexcept { return panelCopy.getRenders(); }
+
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
