@@ -334,13 +334,9 @@ float OstrelScreen::renderScale (juce::Graphics& g)
     return plovis::getRenderScale (g, *this, minRenderScale, maxRenderScale);
 }
 
-void OstrelScreen::drawLayer (juce::Graphics& g,
-                              const juce::Component& screen,
-                              CachedLayer& layer,
-                              juce::Point<float> topLeft,
-                              float s)
+void OstrelScreen::drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s)
 {
-    layer.device.drawSnapped (g, screen, layer.image, layer.key, topLeft, s);
+    layer.device.drawSnapped (g, *this, layer.image, layer.key, topLeft, s);
 }
 
 void OstrelScreen::renderGridLayer (float s, const juce::String& key)
@@ -465,7 +461,7 @@ void OstrelScreen::paint (juce::Graphics& g)
     renderGridLayer (s, gridKey);
     renderScaleLayers (s, gridKey + "|" + juce::String (geometry.rangeDb, 1));
 
-    drawLayer (g, *this, gridLayer, {}, s);
+    drawLayer (g, gridLayer, {}, s);
 
     // Only a paint that redraws the curve counts for the curve's repaint throttle: a knob or the
     // strip repainting a corner of the screen must not hold the curve still.
@@ -480,12 +476,11 @@ void OstrelScreen::paint (juce::Graphics& g)
                 dbX + 32.0f, graph.getY(), graph.getRight() - 14.0f - dbX - 32.0f, graph.getHeight())
                 .getSmallestIntegerContainer());
         for (const auto& line : geometry.getDbGridLines())
-            drawLayer (g, *this, hairlineLayer, { graph.getX(), (float) juce::roundToInt (line.y) }, s);
+            drawLayer (g, hairlineLayer, { graph.getX(), (float) juce::roundToInt (line.y) }, s);
     }
 
-    drawLayer (g, *this, dbLabelLayer, { dbX, graph.getY() }, s);
+    drawLayer (g, dbLabelLayer, { dbX, graph.getY() }, s);
     drawLayer (g,
-               *this,
                reductionScaleLayer,
                { (float) juce::roundToInt (geometry.getReductionScaleX()) - 40.0f, graph.getY() },
                s);
@@ -601,7 +596,6 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
                });
 
     drawLayer (g,
-               *this,
                peakLayer,
                { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) },
                s);
@@ -719,7 +713,7 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
                        return image;
                    });
 
-        drawLayer (g, *this, layer, area.getPosition() + origin, s);
+        drawLayer (g, layer, area.getPosition() + origin, s);
     }
 }
 } // namespace ostrel

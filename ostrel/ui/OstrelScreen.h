@@ -148,11 +148,7 @@ private:
     void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
-    static void drawLayer (juce::Graphics& g,
-                           const juce::Component& screen,
-                           CachedLayer& layer,
-                           juce::Point<float> topLeft,
-                           float s);
+    void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)
 };
