@@ -21,8 +21,6 @@ constexpr float readoutFloorDb = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
-// Movement below this fraction of a device pixel cannot be seen.
-constexpr float visibleStepPixels = 1.0f / 8.0f;
 // The curve's 3.2 px glow and its antialiased edge, around a moved span.
 constexpr float curvePadding = 4.0f;
 const juce::Colour curveFill { 0xfff0f0f4 };
@@ -173,7 +171,7 @@ bool OstrelScreen::repaintVisibleChanges()
         curveY[(size_t) i] = geometry.reductionToY (curve[i]);
 
     bool asked = false;
-    for (const auto& run : drawnCurve.takeMoved (curveY, visibleStepPixels / pixelScale))
+    for (const auto& run : drawnCurve.takeMoved (curveY, plovis::DrawnPoints::visibleStepPixels / pixelScale))
     {
         repaint (curveSpan (geometry, run));
         asked = true;

@@ -20,6 +20,9 @@ public:
         juce::Range<float> y;
     };
 
+    /** Movement below this fraction of a device pixel cannot be seen. */
+    static constexpr float visibleStepPixels = 1.0f / 8.0f;
+
     /** Moved points this close to each other are taken as one run: fewer, slightly wider
         repaints. */
     static constexpr int joinedGap = 8;

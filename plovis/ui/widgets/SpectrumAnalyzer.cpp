@@ -269,7 +269,10 @@ void SpectrumAnalyzer::update (double nowSeconds)
     }
 
     hoverFade.target = hoverPosition.has_value() ? 1.0f : 0.0f;
-    const auto hoverMoved = hoverFade.advance (dt);
+    hoverFade.advance (dt);
+    const auto hoverMoved = hoverFade.movedVisibly (Smoother::amountStep);
+    if (hoverMoved)
+        hoverFade.markDrawn();
     const DrawnState now { isPreShown(), isPostShown(), getScaleBottomDb() };
     const auto everything = hoverMoved || now != drawnState;
     drawnState = now;

@@ -286,7 +286,7 @@ const std::vector<SpectrumAnalyzerEngine::VisibleChange>&
     if (drawnAlive <= 0.0f)
         return changes;
 
-    const auto step = visibleStepPixels / axis.pixelScale;
+    const auto step = DrawnPoints::visibleStepPixels / axis.pixelScale;
     addChanges (drawnLevels.takeMoved (drawnPositions (levels, axis), step), axis);
     if (peaksShown)
         addChanges (drawnPeaks.takeMoved (drawnPositions (peaks, axis), step), axis);

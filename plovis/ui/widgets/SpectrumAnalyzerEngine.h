@@ -59,9 +59,6 @@ public:
     const std::vector<VisibleChange>&
         takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown);
 
-    /** Movement below this fraction of a device pixel cannot be seen. */
-    static constexpr float visibleStepPixels = 1.0f / 8.0f;
-
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> ring;
     std::vector<float> window;
