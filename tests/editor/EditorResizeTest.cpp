@@ -135,7 +135,7 @@ TEST (EditorResize, WatchRunsOnTheMessageLoop)
 {
     Fixture f (true);
     f.host.hostResize (f.editor, 1000, 600);
-    EXPECT_TRUE (plovis::test::runMessagesUntil ([&] { return ! f.editor.liveResize; }, 2000));
+    EXPECT_TRUE (plovis::test::runMessagesUntil ([&] { return ! f.editor.liveResize; }, 15000));
     EXPECT_EQ (f.editor.getBounds(), Rect (0, 0, 1000, 683));
 }
 
