@@ -332,6 +332,18 @@ TEST (AnalyzerEngineRedraw, OnlyAPointWhoseDrawnPositionVisiblyMovesAsksForARedr
     }
 }
 
+TEST (AnalyzerEngineRedraw, NearbyMovesShareOneSpanAndDistantOnesHaveTheirOwn)
+{
+    DrawnTrace trace (-20.0f);
+    for (auto point : { 10, 14, 60 })
+        trace.engine.levels[(size_t) point] = -10.0f;
+
+    const auto changes = trace.changes();
+    ASSERT_EQ (changes.size(), 2u);
+    EXPECT_EQ (changes[0].points, juce::Range<int> (10, 15));
+    EXPECT_EQ (changes[1].points, juce::Range<int> (60, 61));
+}
+
 TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)
 {
     DrawnTrace trace (-20.0f);
