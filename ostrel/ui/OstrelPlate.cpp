@@ -2,6 +2,8 @@
 
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
+#include "plovis/ui/DrawingHelpers.h"
+#include "plovis/ui/sarik/GlassPlate.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 #include "plovis/ui/widgets/HelpText.h"
 
@@ -146,10 +148,19 @@ void OstrelPlate::paint (juce::Graphics& g)
     if (panelBounds.getWidth() <= 0 || panelBounds.getHeight() <= 0)
         return;
 
-    plovis::sarik::drawCachedPlate (plateCache, g, *this, panelBounds, currentFinish(), plateVariant);
+    // Everything here is static: one device copy of it, blitted whenever a control repaints.
+    const auto finish = currentFinish();
+    const auto plateScale =
+        plovis::getRenderScale (g, *this, plovis::sarik::minPlateScale, plovis::sarik::maxPlateScale);
+    const auto key =
+        "ostrel.plate|" + juce::String (static_cast<int> (finish)) + "|" + juce::String (plateScale, 4);
+    const auto area = panelBounds.expanded (plovis::sarik::plateMargin).getIntersection (getLocalBounds());
+    panelCopy.drawPainted (g, *this, area, key, [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
+}
 
-    if (! g.getClipBounds().intersects (panelBounds))
-        return;
+void OstrelPlate::paintPanel (juce::Graphics& g, plovis::sarik::Finish finish)
+{
+    plovis::sarik::drawCachedPlate (plateCache, g, *this, panelBounds, finish, plateVariant);
 
     const auto px = (float) panelBounds.getX(), py = (float) panelBounds.getY();
     plovis::sarik::drawEngravedText (g, "Mode", px + controlCentre, py + 30.0f, 11.5f, 0.92f, 0.0f);

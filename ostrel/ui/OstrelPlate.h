@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plovis/ui/DeviceCopy.h"
 #include "plovis/ui/sarik/ChoiceAttachment.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/sarik/GlassDropdown.h"
@@ -67,8 +68,10 @@ private:
     plovis::AutoReleaseLink autoReleaseLink;
     juce::Rectangle<int> panelBounds;
     plovis::sarik::PlateCache plateCache;
+    plovis::DeviceCopy panelCopy;
 
     plovis::sarik::Finish currentFinish() const;
+    void paintPanel (juce::Graphics& g, plovis::sarik::Finish finish);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelPlate)
 };

@@ -5,11 +5,13 @@
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/LabelCase.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 #include "plovis/ui/widgets/HelpText.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ostrel
 {
@@ -65,6 +67,21 @@ juce::String keyOf (std::initializer_list<juce::String> parts)
 }
 
 juce::String keyOf (juce::Rectangle<float> r) { return r.toString(); }
+
+/** Fills a layer from the images every screen of the process shares, rendering on a miss. */
+void fillLayer (OstrelScreen::CachedLayer& layer,
+                const char* name,
+                const juce::String& key,
+                const std::function<juce::Image()>& render)
+{
+    // The stored key names the layer too: the device copies are shared under it.
+    const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + key;
+    if (layer.key == fullKey && layer.image.isValid())
+        return;
+
+    layer.image = plovis::SharedImageCache::getInstance()->get (fullKey, render);
+    layer.key = fullKey;
+}
 } // namespace
 
 OstrelScreen::OstrelScreen (OstrelProcessor& p)
@@ -401,27 +418,28 @@ float OstrelScreen::renderScale (juce::Graphics& g)
     return plovis::getRenderScale (g, *this, minRenderScale, maxRenderScale);
 }
 
-void OstrelScreen::drawLayer (juce::Graphics& g,
-                              const juce::Image& image,
-                              juce::Point<float> topLeft,
-                              float s) const
+void OstrelScreen::drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s)
 {
-    if (image.isValid())
-        plovis::drawImageSnapped (g, *this, image, topLeft, s);
+    layer.device.drawSnapped (g, *this, layer.image, layer.key, topLeft, s);
 }
 
-void OstrelScreen::renderGridLayer (float s)
+void OstrelScreen::renderGridLayer (float s, const juce::String& key)
+{
+    fillLayer (gridLayer, "grid", key, [this, s] { return renderGrid (s); });
+}
+
+juce::Image OstrelScreen::renderGrid (float s)
 {
     ++layerRenders.grid;
     const auto geometry = getGeometry();
     const auto gx = geometry.graph.getX(), gy = geometry.graph.getY();
     const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
 
-    gridLayer = juce::Image (juce::Image::RGB,
-                             juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
-                             juce::jmax (1, juce::roundToInt ((float) getHeight() * s)),
-                             false);
-    juce::Graphics g (gridLayer);
+    juce::Image image (juce::Image::RGB,
+                       juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
+                       juce::jmax (1, juce::roundToInt ((float) getHeight() * s)),
+                       false);
+    juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (s));
     plovis::sarik::drawScreenBackground (g, getLocalBounds().toFloat());
 
@@ -443,18 +461,38 @@ void OstrelScreen::renderGridLayer (float s)
                                   juce::Justification::centred,
                                   2);
     }
+
+    return image;
 }
 
-void OstrelScreen::renderScaleLayers (float s)
+void OstrelScreen::renderScaleLayers (float s, const juce::String& key)
+{
+    // The three share one key and one render; each is stored on its own.
+    std::optional<std::array<juce::Image, 3>> rendered;
+    const auto part = [&] (size_t index)
+    {
+        return [&, index]
+        {
+            if (! rendered)
+                rendered = renderScales (s);
+            return (*rendered)[index];
+        };
+    };
+    fillLayer (dbLabelLayer, "dbLabels", key, part (0));
+    fillLayer (hairlineLayer, "hairline", key, part (1));
+    fillLayer (reductionScaleLayer, "reductionScale", key, part (2));
+}
+
+std::array<juce::Image, 3> OstrelScreen::renderScales (float s)
 {
     ++layerRenders.scales;
     const auto geometry = getGeometry();
     const auto gy = geometry.graph.getY();
     const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
 
-    dbLabelLayer = clearedImage (40.0f, gh, s);
+    auto dbLabels = clearedImage (40.0f, gh, s);
     {
-        juce::Graphics g (dbLabelLayer);
+        juce::Graphics g (dbLabels);
         g.addTransform (juce::AffineTransform::scale (s));
         for (const auto& line : geometry.getDbGridLines())
             plovis::sarik::drawLabel (g,
@@ -466,17 +504,17 @@ void OstrelScreen::renderScaleLayers (float s)
                                       2);
     }
 
-    hairlineLayer = clearedImage (gw, 2.0f, s);
+    auto hairline = clearedImage (gw, 2.0f, s);
     {
-        juce::Graphics g (hairlineLayer);
+        juce::Graphics g (hairline);
         g.addTransform (juce::AffineTransform::scale (s));
         plovis::sarik::drawDottedLine (g, { 0.0f, 0.5f, gw, 0.5f }, 0.08f);
     }
 
-    reductionScaleLayer =
+    auto reductionScale =
         clearedImage (52.0f, ScreenGeometry::curveTop + ScreenGeometry::curveDepth + 10.0f, s);
     {
-        juce::Graphics g (reductionScaleLayer);
+        juce::Graphics g (reductionScale);
         g.addTransform (juce::AffineTransform::scale (s).translated (40.0f * s, -gy * s));
         for (const auto v : reductionMarks)
         {
@@ -492,6 +530,8 @@ void OstrelScreen::renderScaleLayers (float s)
                                       2);
         }
     }
+
+    return { dbLabels, hairline, reductionScale };
 }
 
 void OstrelScreen::paint (juce::Graphics& g)
@@ -500,20 +540,10 @@ void OstrelScreen::paint (juce::Graphics& g)
     const auto geometry = getGeometry();
     const auto& graph = geometry.graph;
 
-    const auto newGridKey =
+    const auto gridKey =
         keyOf ({ juce::String (getWidth()), juce::String (getHeight()), juce::String (s, 2), keyOf (graph) });
-    if (newGridKey != gridKey)
-    {
-        renderGridLayer (s);
-        gridKey = newGridKey;
-    }
-
-    const auto newScaleKey = newGridKey + "|" + juce::String (geometry.rangeDb, 1);
-    if (newScaleKey != scaleKey)
-    {
-        renderScaleLayers (s);
-        scaleKey = newScaleKey;
-    }
+    renderGridLayer (s, gridKey);
+    renderScaleLayers (s, gridKey + "|" + juce::String (geometry.rangeDb, 1));
 
     drawLayer (g, gridLayer, {}, s);
 
@@ -629,25 +659,28 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
     const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
     const auto key = keyOf ({ peakLabel, juce::String (s, 2) });
 
-    if (key != peakLayer.key)
-    {
-        ++layerRenders.peak;
-        const auto w = std::ceil (width);
-        peakLayer.image = clearedImage (w, ScreenGeometry::peakLabelHeight, s);
-        juce::Graphics lg (peakLayer.image);
-        lg.addTransform (juce::AffineTransform::scale (s));
-        plovis::sarik::drawLabel (lg,
-                                  peakLabel,
-                                  { 0.0f, 0.0f, w, ScreenGeometry::peakLabelHeight },
-                                  0.75f,
-                                  labelHeight,
-                                  juce::Justification::centredLeft,
-                                  labelWeight);
-        peakLayer.key = key;
-    }
+    fillLayer (peakLayer,
+               "peak",
+               key,
+               [&]
+               {
+                   ++layerRenders.peak;
+                   const auto w = std::ceil (width);
+                   auto image = clearedImage (w, ScreenGeometry::peakLabelHeight, s);
+                   juce::Graphics lg (image);
+                   lg.addTransform (juce::AffineTransform::scale (s));
+                   plovis::sarik::drawLabel (lg,
+                                             peakLabel,
+                                             { 0.0f, 0.0f, w, ScreenGeometry::peakLabelHeight },
+                                             0.75f,
+                                             labelHeight,
+                                             juce::Justification::centredLeft,
+                                             labelWeight);
+                   return image;
+               });
 
     drawLayer (g,
-               peakLayer.image,
+               peakLayer,
                { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) },
                s);
 }
@@ -734,28 +767,37 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
                                   keyOf (label),
                                   keyOf (titleBox),
                                   juce::String (s, 2) });
-        if (key != layer.key)
-        {
-            ++layerRenders.handles;
-            layer.image = clearedImage (area.getWidth(), area.getHeight(), s);
-            juce::Graphics lg (layer.image);
-            lg.addTransform (juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (s));
-            plovis::sarik::drawBead (lg, { 0.0f, beadOffset }, 7.0f, active, {}, 0.0f);
-            plovis::sarik::drawLabel (lg,
-                                      texts[index],
-                                      label,
-                                      active ? 0.95f : 0.65f,
-                                      labelHeight,
-                                      placeRight ? juce::Justification::centredLeft
-                                                 : juce::Justification::centredRight,
-                                      labelWeight);
-            if (handle == 1)
-                plovis::sarik::drawLabel (
-                    lg, title, titleBox, 0.6f, labelHeight, juce::Justification::centredLeft, labelWeight);
-            layer.key = key;
-        }
+        fillLayer (layer,
+                   "handle",
+                   key,
+                   [&]
+                   {
+                       ++layerRenders.handles;
+                       auto image = clearedImage (area.getWidth(), area.getHeight(), s);
+                       juce::Graphics lg (image);
+                       lg.addTransform (
+                           juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (s));
+                       plovis::sarik::drawBead (lg, { 0.0f, beadOffset }, 7.0f, active, {}, 0.0f);
+                       plovis::sarik::drawLabel (lg,
+                                                 texts[index],
+                                                 label,
+                                                 active ? 0.95f : 0.65f,
+                                                 labelHeight,
+                                                 placeRight ? juce::Justification::centredLeft
+                                                            : juce::Justification::centredRight,
+                                                 labelWeight);
+                       if (handle == 1)
+                           plovis::sarik::drawLabel (lg,
+                                                     title,
+                                                     titleBox,
+                                                     0.6f,
+                                                     labelHeight,
+                                                     juce::Justification::centredLeft,
+                                                     labelWeight);
+                       return image;
+                   });
 
-        drawLayer (g, layer.image, area.getPosition() + origin, s);
+        drawLayer (g, layer, area.getPosition() + origin, s);
     }
 }
 } // namespace ostrel

@@ -4,6 +4,7 @@
 #include "ostrel/ui/PeakHold.h"
 #include "ostrel/ui/ReductionCurve.h"
 #include "ostrel/ui/ScreenGeometry.h"
+#include "plovis/ui/DeviceCopy.h"
 #include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/FrameClock.h"
 #include "plovis/ui/widgets/RefreshAttachment.h"
@@ -33,6 +34,7 @@ public:
     {
         juce::Image image;
         juce::String key;
+        plovis::DeviceCopy device;
     };
 
     /** How often each cached layer was rendered, so tests can see that unchanged paints only blit. */
@@ -122,10 +124,7 @@ private:
     std::array<CachedLayer, 2> handleLayers;
     CachedLayer peakLayer;
     std::map<juce::String, float> labelWidths;
-    juce::Image gridLayer;
-    juce::String gridKey;
-    juce::Image dbLabelLayer, hairlineLayer, reductionScaleLayer;
-    juce::String scaleKey;
+    CachedLayer gridLayer, dbLabelLayer, hairlineLayer, reductionScaleLayer;
     plovis::FrameClock frameClock;
     LayerRenders layerRenders;
     int curveRepaintRequests = 0;
@@ -159,14 +158,16 @@ private:
     bool isBypassed() const;
     float mixFraction() const;
 
-    void renderGridLayer (float s);
-    void renderScaleLayers (float s);
+    void renderGridLayer (float s, const juce::String& key);
+    void renderScaleLayers (float s, const juce::String& key);
+    juce::Image renderGrid (float s);
+    std::array<juce::Image, 3> renderScales (float s);
     void paintCurve (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s);
     void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
-    void drawLayer (juce::Graphics& g, const juce::Image& image, juce::Point<float> topLeft, float s) const;
+    void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)
 };

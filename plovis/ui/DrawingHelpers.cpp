@@ -100,20 +100,26 @@ float getRenderScale (juce::Graphics& g, juce::Component& component, float minim
     return limitScale (editor->cachedRenderScale, minimum, maximum);
 }
 
+juce::Point<float> getDeviceOrigin (juce::Graphics& g, const juce::Component& component)
+{
+    // The context's scale maps the component's logical pixels to device pixels; the part of it
+    // that lies above the top level (interface and display scale) also applies to the component's
+    // position in the top level.
+    const auto& topLevel = *component.getTopLevelComponent();
+    const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto topLevelScale = deviceScale / juce::jmax (scaleToTopLevel (component, topLevel), 1.0e-6f);
+    return topLevel.getLocalPoint (&component, juce::Point<float>()) * topLevelScale;
+}
+
 void drawImageSnapped (juce::Graphics& g,
                        const juce::Component& component,
                        const juce::Image& image,
                        juce::Point<float> topLeft,
                        float imageScale)
 {
-    // The context's scale maps the component's logical pixels to device pixels; the part of it
-    // that lies above the top level (interface and display scale) also applies to the component's
-    // position in the top level. Rounding in device pixels puts the image on the device grid.
-    const auto& topLevel = *component.getTopLevelComponent();
+    // Rounding in device pixels puts the image on the device grid.
     const auto deviceScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto topLevelScale = deviceScale / juce::jmax (scaleToTopLevel (component, topLevel), 1.0e-6f);
-    const auto origin = topLevel.getLocalPoint (&component, juce::Point<float>()) * topLevelScale;
-
+    const auto origin = getDeviceOrigin (g, component);
     const auto device = origin + topLeft * deviceScale;
     const juce::Point<float> snappedDevice (std::round (device.x), std::round (device.y));
     const auto snappedLocal = (snappedDevice - origin) / deviceScale;

@@ -27,6 +27,9 @@ void drawFocusRing (juce::Graphics& g, juce::Rectangle<float> r, float corner);
     [minimum, maximum], held steady by the owning editor during a live resize. */
 float getRenderScale (juce::Graphics& g, juce::Component& component, float minimum, float maximum);
 
+/** Where the component's origin lies in the context's device pixels, up to whole pixels. */
+juce::Point<float> getDeviceOrigin (juce::Graphics& g, const juce::Component& component);
+
 /** Draws an image rendered at imageScale for a component with its pixels on the device's pixels,
     whatever transforms lie between the component and the window. */
 void drawImageSnapped (juce::Graphics& g,

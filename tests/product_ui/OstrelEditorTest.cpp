@@ -2,6 +2,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/core/StateKeys.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/UiTestSupport.h"
@@ -193,6 +194,39 @@ TEST_F (EditorFixture, HelpTextsAndAutoRelease)
 
     processor.apvts.getParameter (ParamIDs::release)->setValueNotifyingHost (0.0f);
     EXPECT_EQ (editor->getPlate().getKnobs()[4]->getDisplayText(), "Auto");
+}
+
+TEST_F (EditorFixture, ASecondEditorRendersNothingAndAMovingFrameOnlyBlits)
+{
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    for (const auto scale : { 1.0f, 1.5f })
+        plovis::test::renderComponent ("open-first", *editor, scale);
+    const auto rendered = cache.getRenders();
+    EXPECT_GT (rendered, 0);
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+    for (const auto scale : { 1.0f, 1.5f })
+        plovis::test::renderComponent ("open-second", *editor, scale);
+
+    EXPECT_EQ (cache.getRenders(), rendered);
+    const auto& layers = editor->getScreen().getLayerRenders();
+    EXPECT_EQ (layers.grid + layers.scales + layers.peak + layers.handles, 0);
+
+    // Meter bars moving over the strip's panel: the panel, plate and screen stay as they were.
+    auto& strip = editor->getOutputStrip();
+    juce::AudioBuffer<float> block (2, 512);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        block.clear();
+        block.setSample (0, 0, 0.5f / (float) frame);
+        block.setSample (1, 0, 0.25f);
+        processor.outputMeter.push (block);
+        strip.updateMeters (frame / 60.0);
+        plovis::test::renderComponent ("meter-frame", *editor, 1.5f);
+    }
+    EXPECT_GT (strip.getChannel (0).levelDb, -10.0f);
+    EXPECT_EQ (cache.getRenders(), rendered);
 }
 
 TEST_F (EditorFixture, ReferenceImagesInBothFinishes)

@@ -2,6 +2,7 @@
 
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "uisupport/UiTestSupport.h"
 
@@ -18,6 +19,8 @@ struct DrawingFixture : ScreenFixture
         plovis::Accent accent;
         plovis::applySkin (plovis::Skin::sarik, accent);
         plovis::SpectrumAnalyzer::setRangeSetting (0.0f);
+        // Layers rendered by earlier tests would otherwise be found instead of rendered.
+        plovis::SharedImageCache::getInstance()->clear();
     }
     ~DrawingFixture() override { plovis::SpectrumAnalyzer::setRangeSetting (0.0f); }
 

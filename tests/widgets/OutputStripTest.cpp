@@ -1,5 +1,6 @@
 #include "plovis/ui/sarik/OutputStrip.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/PaintCounter.h"
 #include "uisupport/UiTestSupport.h"
@@ -186,6 +187,28 @@ TEST_F (OutputStripTest, RepaintsOnlyWhileSomethingOnTheMeterChanges)
     strip.maxFunction = [] { return -3.0f; };
     EXPECT_TRUE (strip.updateMeters (now += frame)) << "a supplied maximum that changed";
     EXPECT_FALSE (strip.updateMeters (now += frame));
+}
+
+TEST_F (OutputStripTest, MeterFramesRedrawTheBarsOverACopyOfThePanel)
+{
+    plovis::SharedImageCache::getInstance()->clear();
+    constexpr float scale = 1.5f;
+    const auto bar = [&] (const juce::Image& image)
+    {
+        return image.getPixelAt (juce::roundToInt (37.6f * scale),
+                                 juce::roundToInt (strip.dbToY (-30.0f) * scale));
+    };
+
+    const auto silent = plovis::test::renderComponent ("strip-silent", strip, scale);
+    meter.push (block (2, 0.5f, 0.5f));
+    refresh();
+    const auto playing = plovis::test::renderComponent ("strip-playing", strip, scale);
+    EXPECT_NE (bar (playing), bar (silent)); // the bar rose over the column
+    EXPECT_EQ (strip.getPanelRenders(), 1);
+
+    strip.setSize (96, 500); // a new layout is a new panel
+    plovis::test::renderComponent ("strip-taller", strip, scale);
+    EXPECT_EQ (strip.getPanelRenders(), 2);
 }
 
 TEST_F (OutputStripTest, ASteadyToneRepaintsNothingAndAFallingChannelOnlyItsColumn)

@@ -54,6 +54,10 @@ void fillGrain (juce::Image& image, const FinishColours& c, float pixelScale, Pl
     }
 }
 
+// Pixels a gradient leaves fully transparent are left as they are, so a fill can stop a little
+// past where its gradient ends without changing a pixel.
+constexpr float fillSpare = 2.0f;
+
 void fillRadial (juce::Graphics& g,
                  juce::Colour colour,
                  juce::Point<float> centre,
@@ -62,7 +66,8 @@ void fillRadial (juce::Graphics& g,
 {
     g.setGradientFill (juce::ColourGradient (
         colour, centre, colour.withAlpha (0.0f), centre.translated (radius, 0.0f), true));
-    g.fillRect (area);
+    const auto reach = radius + fillSpare;
+    g.fillRect (area.getIntersection ({ centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach }));
 }
 
 void drawClouds (juce::Graphics& g, const FinishColours& c, juce::Rectangle<float> field, PlateRandom& random)
@@ -262,10 +267,23 @@ void drawShade (juce::Graphics& g, const FinishColours& c, juce::Rectangle<float
                                 juce::Colours::black.withAlpha (0.25f),
                                 { 0.0f, field.getHeight() },
                                 false);
-    shade.addColour (0.08, juce::Colours::transparentBlack);
-    shade.addColour (0.92, juce::Colours::transparentBlack);
+    constexpr float clearFrom = 0.08f, clearTo = 0.92f;
+    shade.addColour (clearFrom, juce::Colours::transparentBlack);
+    shade.addColour (clearTo, juce::Colours::transparentBlack);
     g.setGradientFill (shade);
-    g.fillRect (field);
+
+    // Between its two clear stops the shade is transparent: only the top and bottom bands change.
+    const auto h = field.getHeight();
+    const auto top = field.withHeight (juce::jmin (h, clearFrom * h + fillSpare));
+    const auto bottomY = juce::jmax (field.getY(), field.getY() + clearTo * h - fillSpare);
+    const auto bottom = field.withTop (bottomY);
+    if (bottom.getY() <= top.getBottom())
+    {
+        g.fillRect (field);
+        return;
+    }
+    g.fillRect (top);
+    g.fillRect (bottom);
 }
 } // namespace
 

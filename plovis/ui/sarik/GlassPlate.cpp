@@ -3,6 +3,7 @@
 #include "plovis/ui/Icons.h"
 #include "plovis/ui/sarik/FinishTexture.h"
 #include "plovis/ui/sarik/PlateRandom.h"
+#include "plovis/ui/sarik/ShadowBlur.h"
 
 #include <cmath>
 
@@ -46,11 +47,13 @@ void fillQuad (juce::Graphics& g,
 
 void drawShadows (juce::Graphics& g, const Layout& p, const juce::Path& outline)
 {
-    juce::DropShadow (alphaBlack (0.55f), 30, {}).drawForPath (g, outline);
-    juce::DropShadow (alphaBlack (0.95f), 22, { 0, 14 })
-        .drawForPath (g,
-                      chamferedRect (
-                          { 4.0f, 8.0f, juce::jmax (p.u - 8.0f, 0.0f), juce::jmax (p.v - 8.0f, 0.0f) }, p.c));
+    drawShadowForPath (g, outline, alphaBlack (0.55f), 30, {});
+    drawShadowForPath (
+        g,
+        chamferedRect ({ 4.0f, 8.0f, juce::jmax (p.u - 8.0f, 0.0f), juce::jmax (p.v - 8.0f, 0.0f) }, p.c),
+        alphaBlack (0.95f),
+        22,
+        { 0, 14 });
 }
 
 void drawFace (juce::Graphics& g, const Layout& p, const juce::Path& outline, const FinishColours& c)

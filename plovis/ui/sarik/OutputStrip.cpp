@@ -1,5 +1,6 @@
 #include "plovis/ui/sarik/OutputStrip.h"
 
+#include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/SnappedText.h"
 #include "plovis/ui/sarik/SarikColours.h"
@@ -403,9 +404,22 @@ void OutputStrip::paintPanel (juce::Graphics& g, Finish finish)
     drawEngravedText (g, "R", columnCentre[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
+juce::String OutputStrip::panelKey (Finish finish, float plateScale) const
+{
+    return "sarik.outputStrip|" + label + "|" + juce::String (static_cast<int> (finish)) + "|"
+           + juce::String (plateScale, 4) + "|" + meterArea.toString() + "|" + readoutArea.toString();
+}
+
 void OutputStrip::paint (juce::Graphics& g)
 {
-    paintPanel (g, getFinish ? getFinish() : Finish::purple);
+    // The panel is static: one device copy of it, and only the readout, lamps and bars per frame.
+    const auto finish = getFinish ? getFinish() : Finish::purple;
+    const auto plateScale = getRenderScale (g, *this, minPlateScale, maxPlateScale);
+    panelCopy.drawPainted (g,
+                           *this,
+                           getLocalBounds(),
+                           panelKey (finish, plateScale),
+                           [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
 
     drawValueText (g,
                    readoutArea,

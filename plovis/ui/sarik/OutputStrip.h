@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plovis/core/LevelMeterSource.h"
+#include "plovis/ui/DeviceCopy.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/sarik/PlateCache.h"
 #include "plovis/ui/widgets/FrameClock.h"
@@ -72,12 +73,17 @@ public:
     /** What a meter change repaints: both wells with a margin, up to the top edge. */
     juce::Rectangle<int> getMeterRegion() const noexcept;
 
+    /** How often the static panel behind the meter was painted, so tests can see that meter
+        frames only copy it. */
+    int getPanelRenders() const noexcept { return panelCopy.getRenders(); }
+
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
 
 private:
     void paintPanel (juce::Graphics& g, Finish finish);
+    juce::String panelKey (Finish finish, float plateScale) const;
     juce::ColourGradient makeMeterGradient (float alpha) const;
     juce::ColourGradient makeColumnGloss (float x, float w) const;
     static void drawClipLamp (juce::Graphics& g, juce::Point<float> centre, float r);
@@ -107,6 +113,7 @@ private:
     juce::Rectangle<float> meterArea;
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
+    DeviceCopy panelCopy;
     FrameClock frameClock;
     DrawnMeters drawn;
     RefreshAttachment vblank;

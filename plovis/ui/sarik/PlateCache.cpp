@@ -1,6 +1,7 @@
 #include "plovis/ui/sarik/PlateCache.h"
 
 #include "plovis/ui/DrawingHelpers.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/GlassPlate.h"
 
 #include <cmath>
@@ -46,13 +47,21 @@ void drawCachedPlate (PlateCache& cache,
         cache.scale = scale;
         cache.finish = static_cast<int> (finish);
         cache.variant = variant;
-        cache.image = renderPlate (cache.width,
-                                   cache.height,
-                                   scale,
-                                   finish,
-                                   variant,
-                                   { lightAcross * (float) cache.width, lightDown },
-                                   plateCut (cache.width));
+        const auto key = "sarik.plate|" + juce::String (cache.width) + "x" + juce::String (cache.height) + "|"
+                         + juce::String (scale, 4) + "|" + juce::String (cache.finish) + "|"
+                         + juce::String (variant);
+        cache.image = SharedImageCache::getInstance()->get (
+            key,
+            [&]
+            {
+                return renderPlate (cache.width,
+                                    cache.height,
+                                    scale,
+                                    finish,
+                                    variant,
+                                    { lightAcross * (float) cache.width, lightDown },
+                                    plateCut (cache.width));
+            });
     }
 
     const auto margin = static_cast<float> (plateMargin);

@@ -1,5 +1,7 @@
 #include "plovis/ui/sarik/ShadowCache.h"
 
+#include "plovis/ui/sarik/ShadowBlur.h"
+
 namespace plovis::sarik
 {
 namespace
@@ -54,7 +56,7 @@ void drawCachedShadow (juce::Graphics& g,
             auto placed = path;
             placed.applyTransform (
                 juce::AffineTransform::translation (fx + padding - b.getX(), fy + padding - b.getY()));
-            juce::DropShadow (colour, radius, offset).drawForPath (shadowGraphics, placed);
+            drawShadowForPath (shadowGraphics, placed, colour, radius, offset);
             return rendered;
         });
 
