@@ -39,6 +39,26 @@ function(plovis_add_library target)
     plovis_use_shared_code(${target})
 endfunction()
 
+# When PLOVIS_PRECOMPILED_HEADERS is on, gives a target that uses the plug-in's shared code a
+# precompiled header of JUCE's processor and GUI headers (with gtest's, given TESTS), or reuses
+# that of another target. A precompiled header serves only targets compiled with the same
+# options: libraries (position-independent code) and executables (position-independent
+# executables) each need their own.
+function(plovis_precompile_juce_headers target)
+    cmake_parse_arguments(PARSE_ARGV 1 pch "TESTS" "REUSE_FROM" "")
+    if(NOT PLOVIS_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    if(pch_REUSE_FROM)
+        target_precompile_headers(${target} REUSE_FROM ${pch_REUSE_FROM})
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>)
+    if(pch_TESTS)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    endif()
+endfunction()
+
 # FFTW's single-precision library and its planner lock, linked statically with their symbols
 # kept out of the module's exports: the installed plug-in needs no FFTW of its own and shares no
 # planner state with the host or other plug-ins. Debian's archives are position-independent.
