@@ -268,7 +268,15 @@ void OstrelScreen::mouseDown (const juce::MouseEvent& e)
 
     const auto handle = findHandleAt (e.position);
     if (handle == 0)
+    {
+        // A drag whose release never came (let go outside the window) ends here, gesture and all.
+        if (bandEdges.getDragHandle() != 0)
+        {
+            bandEdges.endDrag();
+            updateHelpText();
+        }
         return;
+    }
 
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;

@@ -1,5 +1,7 @@
 #include "plovis/ui/FontCache.h"
 
+#include "plovis/ui/EmbeddedTypeface.h"
+
 #include "PlovisBinaryData.h"
 
 namespace plovis
@@ -78,7 +80,7 @@ juce::Typeface::Ptr FontCache::get (Family family, int index)
     if (typeface == nullptr)
     {
         const auto& font = embeddedFonts()[slot];
-        typeface = juce::Typeface::createSystemTypefaceFor (font.data, static_cast<size_t> (font.size));
+        typeface = new EmbeddedTypeface (font.data, static_cast<size_t> (font.size));
     }
     return typeface;
 }

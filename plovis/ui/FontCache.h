@@ -8,7 +8,9 @@
 namespace plovis
 {
 /** Turns the embedded font files into typefaces, once each per process, and keeps them until
-    JUCE shuts down. Fonts made earlier hold their own references and outlive the cache. */
+    JUCE shuts down. Fonts made earlier hold their own references and outlive the cache. The faces
+    are read from memory without JUCE's list of installed fonts, so the first one costs the same
+    on any desktop, however many fonts it has. */
 class FontCache final : public juce::DeletedAtShutdown
 {
 public:

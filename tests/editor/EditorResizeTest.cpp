@@ -103,11 +103,39 @@ TEST (EditorResize, AspectWithinTheToleranceEndsTheLiveResizeAtOnce)
     EXPECT_EQ (f.editor.getBounds(), Rect (0, 0, 1025, 702));
 }
 
+// From the settled base size: an aspect within 0.4 % of the base stands, one just beyond it is
+// corrected by whichever dimension moved more.
+TEST (EditorResize, ToleranceAndTheDimensionThatDecides)
+{
+    struct Case
+    {
+        int w, h;
+        Rect expected;
+    };
+    const Case cases[] = {
+        { 2205, 1500, { 0, 0, 2205, 1500 } }, // 0.390 % wide: stands
+        { 2206, 1500, { 0, 0, 2206, 1507 } }, // 0.436 % wide: the width moved more
+        { 2188, 1500, { 0, 0, 2188, 1500 } }, // 0.384 % narrow: stands
+        { 2187, 1500, { 0, 0, 2196, 1500 } }, // 0.429 % narrow: the height moved more
+        { 900, 700, { 0, 0, 1025, 700 } },    // the height moved more
+    };
+    for (const auto& c : cases)
+    {
+        Fixture f (true);
+        f.host.hostResize (f.editor, c.w, c.h);
+        ASSERT_TRUE (f.editor.liveResize);
+        f.editor.checkAspect();
+        EXPECT_EQ (f.editor.getBounds(), c.expected) << c.w << " x " << c.h;
+        EXPECT_EQ (f.editor.liveResize, c.expected.getWidth() != c.w || c.expected.getHeight() != c.h)
+            << c.w << " x " << c.h;
+    }
+}
+
 TEST (EditorResize, WatchRunsOnTheMessageLoop)
 {
     Fixture f (true);
     f.host.hostResize (f.editor, 1000, 600);
-    EXPECT_TRUE (plovis::test::runMessagesUntil ([&] { return ! f.editor.liveResize; }, 2000));
+    EXPECT_TRUE (plovis::test::runMessagesUntil ([&] { return ! f.editor.liveResize; }, 15000));
     EXPECT_EQ (f.editor.getBounds(), Rect (0, 0, 1000, 683));
 }
 

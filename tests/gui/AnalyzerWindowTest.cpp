@@ -113,6 +113,27 @@ struct AnalyserWindow : juce::Component
     Counted<plovis::sarik::OutputStrip> strip;
 };
 
+// Runs the loop until both widgets have painted and then kept still for a moment: a window just
+// shown is painted (and may be exposed again by the window manager) when the machine gets to it.
+bool settleFirstPaints (AnalyserWindow& window)
+{
+    constexpr double stillMilliseconds = 500.0;
+    auto seen = -1;
+    auto since = 0.0;
+    return plovis::test::runMessagesUntil (
+        [&]
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            if (const auto paints = window.analyser.paints + window.strip.paints; paints != seen)
+            {
+                seen = paints;
+                since = now;
+            }
+            return window.analyser.paints > 0 && window.strip.paints > 0 && now - since > stillMilliseconds;
+        },
+        20000);
+}
+
 // Shorter than ten seconds per phase: a phase proves its point after a few seconds of refreshes.
 constexpr int phaseMilliseconds = 4000;
 // The strip's slowest settling: the bar falls 114 dB at 15 dB/s and the hold steps for 9 s.
@@ -130,7 +151,7 @@ TEST (AnalyzerWindow, DrawsWhileAudioChangesAndNotAtAllWhileNothingDoes)
     window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     window.setVisible (true);
     ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return window.isShowing(); }));
-    plovis::test::runMessages (1000);
+    ASSERT_TRUE (settleFirstPaints (window));
 
     window.resetCounts();
     plovis::test::runMessages (phaseMilliseconds);
@@ -141,10 +162,11 @@ TEST (AnalyzerWindow, DrawsWhileAudioChangesAndNotAtAllWhileNothingDoes)
     AudioFeeder feeder (processor);
     feeder.startThread();
     window.resetCounts();
-    plovis::test::runMessages (phaseMilliseconds);
-    // Refreshes come at the display rate: many paints, each of a changed display.
-    EXPECT_GT (window.analyser.paints, 40) << "swept tone";
-    EXPECT_GT (window.strip.paints, 40) << "swept tone";
+    // Refreshes come at the display rate: many paints, each of a changed display. (A loaded
+    // machine refreshes less often, so the count is waited for rather than timed.)
+    EXPECT_TRUE (plovis::test::runMessagesUntil (
+        [&] { return window.analyser.paints > 40 && window.strip.paints > 40; }, 20000))
+        << "swept tone: " << window.analyser.paints << " and " << window.strip.paints << " paints";
     const auto shot = plovis::test::screenshot (window, "analyzer-window-sweep");
     EXPECT_EQ (shot.getWidth(), 700);
 

@@ -28,8 +28,12 @@ TEST (DesktopSession, ClicksReachTheWindowAndTheScreenshotShowsIt)
     ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return ! target.presses.isEmpty(); }));
     EXPECT_EQ (target.presses.getFirst(), juce::Point<int> (60, 40));
 
-    const auto shot = plovis::test::screenshot (target, "desktop-session");
+    constexpr juce::uint32 drawn = 0xff2060c0u;
+    const auto shot = plovis::test::screenshotShowing (
+        target,
+        "desktop-session",
+        [] (const juce::Image& image) { return image.getPixelAt (120, 80).getARGB() == drawn; });
     ASSERT_EQ (shot.getWidth(), 240);
-    EXPECT_EQ (shot.getPixelAt (120, 80).getARGB(), 0xff2060c0u);
+    EXPECT_EQ (shot.getPixelAt (120, 80).getARGB(), drawn);
 }
 } // namespace

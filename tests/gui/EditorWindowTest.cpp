@@ -48,19 +48,27 @@ TEST_F (EditorWindow, ScreenshotsAtOneHundredAndOneHundredFiftyPercent)
         const auto w = juce::roundToInt (820 * scale);
         ASSERT_TRUE (runMessagesUntil ([&] { return editor.getWidth() == w && ! editor.liveResize; }));
 
-        const auto shot = screenshot (editor, name);
-        ASSERT_EQ (shot.getWidth(), w) << name;
-        ASSERT_EQ (shot.getHeight(), juce::roundToInt (560 * scale)) << name;
-
         // The control's rim in the accent, its core in the text colour, the body Sarik black.
         const auto core = centreOf (editor.gain, scale);
         const auto rim = core + juce::Point<int> (juce::roundToInt (40 * scale), 0);
-        EXPECT_EQ (shot.getPixelAt (core.x, core.y).getARGB(), plovis::getPalette().text.getARGB()) << name;
-        EXPECT_EQ (shot.getPixelAt (rim.x, rim.y).getARGB(), plovis::getPalette().accent.primary.getARGB())
-            << name;
-        EXPECT_EQ (shot.getPixelAt (w / 2, juce::roundToInt (300 * scale)).getARGB(),
-                   plovis::sarik::black.getARGB())
-            << name;
+        const juce::Point<int> body (w / 2, juce::roundToInt (300 * scale));
+        const auto argbAt = [] (const juce::Image& shot, juce::Point<int> p)
+        { return shot.getPixelAt (p.x, p.y).getARGB(); };
+        const auto shot =
+            screenshotShowing (editor,
+                               name,
+                               [&] (const juce::Image& image)
+                               {
+                                   return image.getWidth() == w
+                                          && argbAt (image, core) == plovis::getPalette().text.getARGB()
+                                          && argbAt (image, body) == plovis::sarik::black.getARGB();
+                               });
+        ASSERT_EQ (shot.getWidth(), w) << name;
+        ASSERT_EQ (shot.getHeight(), juce::roundToInt (560 * scale)) << name;
+
+        EXPECT_EQ (argbAt (shot, core), plovis::getPalette().text.getARGB()) << name;
+        EXPECT_EQ (argbAt (shot, rim), plovis::getPalette().accent.primary.getARGB()) << name;
+        EXPECT_EQ (argbAt (shot, body), plovis::sarik::black.getARGB()) << name;
     }
 }
 

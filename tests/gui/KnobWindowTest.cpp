@@ -62,7 +62,7 @@ struct KnobWindow : testing::Test
 
     bool waitForValue (float expected)
     {
-        return runMessagesUntil ([&] { return std::abs (depth.getValue() - expected) < 1.0e-4f; }, 3000);
+        return runMessagesUntil ([&] { return std::abs (depth.getValue() - expected) < 1.0e-4f; }, 15000);
     }
 
     ostrel::OstrelProcessor processor;

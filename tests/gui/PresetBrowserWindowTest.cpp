@@ -1,8 +1,10 @@
 #include "editor/ShellTestEditor.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/widgets/PresetBrowser.h"
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
 #include "uisupport/DesktopSession.h"
+#include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,60 @@ TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
     ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
     EXPECT_EQ (product.presetManager.currentIndex, indexOf ("Harsh Vocal"));
     EXPECT_EQ (header().getPresetField().label, "Harsh Vocal");
+}
+
+// The rows live inside the list's viewport, so leaving a row straight out of the list sends the
+// exit from the row, not from the list: the hover (and the row's fill) must go all the same.
+TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
+{
+    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (openBrowser());
+    auto* browser = header().getBrowser();
+    auto& list = browser->getList();
+
+    // A preset row that is not selected: the selection's fill would hide the hover's.
+    const auto& rows = browser->getRows();
+    int row = -1;
+    for (size_t i = 0; i < rows.size() && row < 0; ++i)
+        if (! rows[i].isHeader && rows[i].entryIndex != browser->getSelectedEntry())
+            row = (int) i;
+    ASSERT_GE (row, 0);
+    const auto entry = rows[(size_t) row].entryIndex;
+    const auto rowArea = list.getRowPosition (row, true);
+    const auto onRow = rowArea.getCentre();
+    // Left of the name, inside the rounded fill.
+    const auto fillPoint =
+        editor->getLocalPoint (&list, juce::Point<int> (rowArea.getX() + 9, rowArea.getCentreY()));
+
+    // The row's fill: the hover's face, or none over the panel.
+    const auto showsHover = [&] (bool hovered)
+    {
+        const auto& palette = plovis::getPalette();
+        const auto expected = hovered ? palette.faceHover : palette.panel;
+        const auto shows = [&] (const juce::Image& shot)
+        { return plovis::test::near (shot.getPixelAt (fillPoint.x, fillPoint.y), expected); };
+        return shows (plovis::test::screenshotShowing (*editor, "browser-window-hover", shows));
+    };
+
+    struct Case
+    {
+        const char* destination;
+        juce::Component* component;
+        juce::Point<int> local;
+    };
+    for (const auto& c : { Case { "search box", &browser->getSearchBox(), { 40, 10 } },
+                           Case { "margin", browser, { 5, list.getY() + onRow.y } },
+                           Case { "key row", &browser->getInitKey(), { 10, 10 } } })
+    {
+        SCOPED_TRACE (c.destination);
+        ASSERT_TRUE (plovis::test::movePointer (list, onRow));
+        ASSERT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == entry; }, 15000));
+        EXPECT_TRUE (showsHover (true));
+
+        ASSERT_TRUE (plovis::test::movePointer (*c.component, c.local));
+        EXPECT_TRUE (runMessagesUntil ([&] { return browser->getHoveredEntry() == -1; }, 15000));
+        EXPECT_TRUE (showsHover (false));
+    }
 }
 
 TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)

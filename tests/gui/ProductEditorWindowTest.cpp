@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <map>
@@ -194,14 +195,14 @@ TEST_F (WindowFixture, CurveKeepsMovingWithTheAnalyserOff)
     {
         AudioThread audio (processor, false);
         EXPECT_TRUE (
-            plovis::test::runMessagesUntil ([&] { return ed.getScreen().getCurve()[300] > 0.5f; }, 8000));
-        plovis::test::runMessages (1000);
+            plovis::test::runMessagesUntil ([&] { return ed.getScreen().getCurve()[300] > 0.5f; }, 15000));
+        EXPECT_TRUE (plovis::test::runMessagesUntil (
+            [&] { return screenPaints.paints.load() > 10 && ! ed.getScreen().getPeakLabel().isEmpty(); },
+            15000))
+            << screenPaints.paints.load() << " paints";
     }
     ed.getScreen().setComponentEffect (nullptr);
     settings.showMode = plovis::SpectrumAnalyzer::preAndPost;
-
-    EXPECT_GT (screenPaints.paints.load(), 10);
-    EXPECT_FALSE (ed.getScreen().getPeakLabel().isEmpty());
 }
 
 TEST_F (WindowFixture, NothingRepaintsInSilence)
@@ -230,7 +231,15 @@ TEST_F (WindowFixture, NothingRepaintsInSilence)
         counters[name] = std::make_unique<PaintCounter>();
         component->setComponentEffect (counters[name].get());
     }
-    plovis::test::runMessages (300); // installing a counter repaints once
+    // Installing a counter repaints its component once: let every one of those go by.
+    EXPECT_TRUE (plovis::test::runMessagesUntil (
+        [&]
+        {
+            return std::all_of (counters.begin(),
+                                counters.end(),
+                                [] (const auto& named) { return named.second->paints.load() > 0; });
+        },
+        15000));
     for (auto& [name, counter] : counters)
         counter->paints = 0;
     const auto curveRequests = ed.getScreen().getCurveRepaintRequests();

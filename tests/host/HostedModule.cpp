@@ -15,21 +15,23 @@ juce::File HostedModule::bundle()
     return juce::File (PLOVIS_BUILT_MODULE).getParentDirectory().getParentDirectory().getParentDirectory();
 }
 
-juce::OwnedArray<juce::PluginDescription> HostedModule::scan()
+juce::OwnedArray<juce::PluginDescription> HostedModule::scan (const juce::File& bundleToScan)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle().getFullPathName());
+    format.findAllTypesForFile (descriptions, bundleToScan.getFullPathName());
     return descriptions;
 }
 
-std::unique_ptr<juce::AudioPluginInstance>
-    HostedModule::create (double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> HostedModule::create (double sampleRate,
+                                                                 int blockSize,
+                                                                 juce::String& error,
+                                                                 const juce::File& bundleToLoad)
 {
-    auto descriptions = scan();
+    auto descriptions = scan (bundleToLoad);
     if (descriptions.isEmpty())
     {
-        error = "no plug-in found in " + bundle().getFullPathName();
+        error = "no plug-in found in " + bundleToLoad.getFullPathName();
         return nullptr;
     }
 
@@ -46,10 +48,12 @@ void HostedModule::prepare (juce::AudioPluginInstance& instance, double sampleRa
     runMessagesUntil ([&instance] { return instance.getLatencySamples() > 0; });
 }
 
-std::unique_ptr<juce::AudioPluginInstance>
-    HostedModule::createPrepared (double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> HostedModule::createPrepared (double sampleRate,
+                                                                         int blockSize,
+                                                                         juce::String& error,
+                                                                         const juce::File& bundleToLoad)
 {
-    auto instance = create (sampleRate, blockSize, error);
+    auto instance = create (sampleRate, blockSize, error, bundleToLoad);
 
     if (instance != nullptr)
         prepare (*instance, sampleRate, blockSize);
@@ -111,5 +115,28 @@ juce::MemoryBlock HostedModule::hostChunkWithComponentState (const juce::MemoryB
     juce::MemoryBlock chunk;
     juce::AudioProcessor::copyXmlToBinary (state, chunk);
     return chunk;
+}
+
+juce::MemoryBlock HostedModule::hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale)
+{
+    juce::MemoryBlock hostChunk;
+    instance.getStateInformation (hostChunk);
+    const auto hostXml =
+        juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize());
+    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText());
+
+    // The plug-in's own state leads the component state, in JUCE's binary envelope.
+    auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+    if (state == nullptr)
+        return {};
+
+    state->setAttribute ("uiScale", scale);
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*state, edited);
+    return hostChunkWithComponentState (edited);
 }
 } // namespace plovis::test

@@ -21,11 +21,13 @@ public:
     static juce::File bundle();
 
     /** The module's plug-in descriptions, as a host's scan finds them. */
-    static juce::OwnedArray<juce::PluginDescription> scan();
+    static juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundleToScan = bundle());
 
     /** A new instance, or null with the host's error message in `error`. */
-    static std::unique_ptr<juce::AudioPluginInstance>
-        create (double sampleRate, int blockSize, juce::String& error);
+    static std::unique_ptr<juce::AudioPluginInstance> create (double sampleRate,
+                                                              int blockSize,
+                                                              juce::String& error,
+                                                              const juce::File& bundleToLoad = bundle());
 
     /** Prepares the instance and, as a host's message loop would, takes the module's answer:
         the latency it reports once it is active arrives as a restart request. */
@@ -33,7 +35,10 @@ public:
 
     /** A new instance prepared as above, or null with the host's error message in `error`. */
     static std::unique_ptr<juce::AudioPluginInstance>
-        createPrepared (double sampleRate, int blockSize, juce::String& error);
+        createPrepared (double sampleRate,
+                        int blockSize,
+                        juce::String& error,
+                        const juce::File& bundleToLoad = bundle());
 
     /** Runs the host's message loop until `done` holds or the time is up; false on time-out. */
     static bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 2000);
@@ -46,5 +51,9 @@ public:
     /** A host chunk whose component state (what reaches the plug-in's setStateInformation) is
         exactly `componentState`. */
     static juce::MemoryBlock hostChunkWithComponentState (const juce::MemoryBlock& componentState);
+
+    /** The host chunk the instance hands its host, with the saved interface scale replaced;
+        empty when the chunk is not laid out as expected. */
+    static juce::MemoryBlock hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale);
 };
 } // namespace plovis::test

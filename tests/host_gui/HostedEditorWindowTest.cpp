@@ -97,30 +97,6 @@ private:
     std::thread thread;
 };
 
-/** The component state the instance hands its host, with the saved interface scale replaced. */
-juce::MemoryBlock hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale)
-{
-    juce::MemoryBlock hostChunk;
-    instance.getStateInformation (hostChunk);
-    const auto hostXml =
-        juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), (int) hostChunk.getSize());
-    if (hostXml == nullptr || hostXml->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock component;
-    component.fromBase64Encoding (hostXml->getChildByName ("IComponent")->getAllSubText());
-
-    // The plug-in's own state leads the component state, in JUCE's binary envelope.
-    auto state = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
-    if (state == nullptr)
-        return {};
-
-    state->setAttribute ("uiScale", scale);
-    juce::MemoryBlock edited;
-    juce::AudioProcessor::copyXmlToBinary (*state, edited);
-    return HostedModule::hostChunkWithComponentState (edited);
-}
-
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
 {
     for (auto* parameter : instance.getParameters())
@@ -140,28 +116,54 @@ int litPixels (const juce::Image& shot)
     return lit;
 }
 
-void expectProductDrawn (const juce::Image& shot, float scale)
+// The pixel of a logical point in a shot taken at a scale.
+juce::Colour pixelAt (const juce::Image& shot, float scale, juce::Point<int> logical, int dx = 0, int dy = 0)
 {
-    ASSERT_TRUE (shot.isValid());
-    const auto at = [&] (juce::Point<int> logical, int dx = 0, int dy = 0)
-    {
-        const auto p = (logical.toFloat() * scale).roundToInt();
-        return shot.getPixelAt (p.x + dx, p.y + dy);
-    };
+    const auto p = (logical.toFloat() * scale).roundToInt();
+    return shot.getPixelAt (p.x + dx, p.y + dy);
+}
 
-    // The header's ground, left of the preset field and between its groups.
-    for (const auto ground : { juce::Point<int> { 6, 4 }, juce::Point<int> { 410, 48 } })
-        EXPECT_TRUE (near (at (ground), sarikBlack, 12)) << at (ground).toDisplayString (true);
-
-    // Low's bead, light on the dark screen, where the product's geometry puts it.
+// Low's bead, light on the dark screen, where the product's geometry puts it.
+float lowBeadBrightness (const juce::Image& shot, float scale)
+{
     float bead = 0.0f;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-            bead = std::max (bead, at (lowBead, dx, dy).getBrightness());
-    EXPECT_GT (bead, 0.6f);
+            bead = std::max (bead, pixelAt (shot, scale, lowBead, dx, dy).getBrightness());
+    return bead;
+}
 
-    // The screen, the plate and the strip draw far more than a blank window would.
-    EXPECT_GT (litPixels (shot), shot.getWidth() * shot.getHeight() / 40);
+constexpr float lightBead = 0.6f;
+
+// The screen, the plate and the strip draw far more than a blank window would.
+int fewestLitPixels (const juce::Image& shot) { return shot.getWidth() * shot.getHeight() / 40; }
+
+/** What a shot is waited for: the plug-in's view draws in its own time after the window opens. */
+bool productDrawn (const juce::Image& shot, float scale)
+{
+    return shot.isValid() && lowBeadBrightness (shot, scale) > lightBead
+           && litPixels (shot) > fewestLitPixels (shot);
+}
+
+juce::Image screenshotOfProduct (const juce::Component& window, const juce::String& name, float scale)
+{
+    return screenshotShowing (
+        window, name, [scale] (const juce::Image& shot) { return productDrawn (shot, scale); });
+}
+
+void expectProductDrawn (const juce::Image& shot, float scale)
+{
+    ASSERT_TRUE (shot.isValid());
+
+    // The header's ground, left of the preset field and between its groups.
+    for (const auto ground : { juce::Point<int> { 6, 4 }, juce::Point<int> { 410, 48 } })
+    {
+        const auto pixel = pixelAt (shot, scale, ground);
+        EXPECT_TRUE (near (pixel, sarikBlack, 12)) << pixel.toDisplayString (true);
+    }
+
+    EXPECT_GT (lowBeadBrightness (shot, scale), lightBead);
+    EXPECT_GT (litPixels (shot), fewestLitPixels (shot));
 }
 
 struct HostedEditorFixture : testing::Test
@@ -209,7 +211,7 @@ TEST_F (HostedEditorFixture, OpensAtTheBaseSize)
     EXPECT_EQ (ed.getWidth(), 820);
     EXPECT_EQ (ed.getHeight(), 560);
 
-    const auto shot = screenshot (ed, "hosted-editor-100");
+    const auto shot = screenshotOfProduct (ed, "hosted-editor-100", 1.0f);
     EXPECT_EQ (shot.getWidth(), 820);
     EXPECT_EQ (shot.getHeight(), 560);
     expectProductDrawn (shot, 1.0f);
@@ -220,7 +222,7 @@ TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
 
-    const auto chunk = hostChunkWithUiScale (*instance, 1.5);
+    const auto chunk = HostedModule::hostChunkWithUiScale (*instance, 1.5);
     ASSERT_FALSE (chunk.isEmpty());
     instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
@@ -228,7 +230,7 @@ TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
     EXPECT_EQ (ed.getWidth(), 1230);
     EXPECT_EQ (ed.getHeight(), 840);
 
-    const auto shot = screenshot (ed, "hosted-editor-150");
+    const auto shot = screenshotOfProduct (ed, "hosted-editor-150", 1.5f);
     EXPECT_EQ (shot.getWidth(), 1230);
     EXPECT_EQ (shot.getHeight(), 840);
     expectProductDrawn (shot, 1.5f);
@@ -242,7 +244,9 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     ASSERT_NE (low, nullptr);
     ASSERT_NEAR (low->getValue(), 0.0f, 1.0e-6f);
 
+    // The pointer goes in once the plug-in's view is up and drawn, or its events go past it.
     auto& ed = open();
+    ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-drag", 1.0f), 1.0f));
     ASSERT_TRUE (movePointer (ed, lowBead));
     ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
     for (int i = 0; i < 6; ++i)

@@ -1,6 +1,7 @@
 #include "OstrelScreenFixture.h"
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/ui/BandEdges.h"
+#include "plovis/ui/widgets/HelpText.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,30 @@ TEST_F (HandlesFixture, EachDragIsOneUndoStep)
     EXPECT_NEAR (hz (low), 100.0f, 0.01f);
     ASSERT_TRUE (processor.undoManager.redo());
     EXPECT_NEAR (hz (low), moved, 0.01f);
+}
+// A drag whose release never arrived (let go outside the window, say) is dropped by the next
+// press away from the handles: no gesture stays open and the next drag moves nothing.
+using ScreenHandles = test::ScreenFixture;
+
+TEST_F (ScreenHandles, APressOnNoHandleDropsAnUnreleasedDrag)
+{
+    GestureCounter gestures (param ("low"));
+    press (bead (1));
+    drag (bead (1) + juce::Point<float> (30.0f, 0.0f));
+    ASSERT_EQ (screen->getDragHandle(), 1);
+    const auto moved = get ("low");
+
+    const juce::Point<float> away { 500.0f, 250.0f }; // in the graph, far from both rules
+    press (away);
+    EXPECT_EQ (screen->getDragHandle(), 0);
+    EXPECT_FALSE (gestures.isOpen());
+    EXPECT_TRUE (plovis::getHelp (*screen).startsWith ("Suppression from the top"));
+
+    drag (away + juce::Point<float> (40.0f, 0.0f));
+    release (away + juce::Point<float> (40.0f, 0.0f));
+    EXPECT_FLOAT_EQ (get ("low"), moved);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
 }
 } // namespace
 } // namespace ostrel

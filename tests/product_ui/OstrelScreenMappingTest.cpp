@@ -116,6 +116,50 @@ TEST (OstrelScreenMapping, HandlePicking)
     EXPECT_EQ (g.findHandleAt ({ g.getRuleX (1) + 5.0f, bead + 10.0f }), 1);
 }
 
+// The limits of what a press takes: a bead within 13 px, approached from above and from below it
+// 8 px beside its rule (out of the rule's own reach), and a rule within 6 px far from the beads.
+TEST (OstrelScreenMapping, BeadAndRuleReachEndWhereTheyShould)
+{
+    auto g = baseGeometry();
+    g.lowHz = 200.0f;
+    g.highHz = 5000.0f;
+    const float rule[] = { 0.0f, g.getRuleX (1), g.getRuleX (2) };
+    const auto bead = g.getBeadY();
+    constexpr float above = -1.0f, below = 1.0f;
+
+    struct BeadCase
+    {
+        int handle;
+        float dx, side, distance;
+        int expected;
+    };
+    const BeadCase beadCases[] = {
+        { 1, 8.0f, above, 12.9f, 1 },  { 1, 8.0f, above, 13.1f, 0 },  { 1, -8.0f, below, 12.9f, 1 },
+        { 1, -8.0f, below, 13.1f, 0 }, { 2, -8.0f, above, 12.9f, 2 }, { 2, -8.0f, above, 13.1f, 0 },
+        { 2, 8.0f, below, 12.9f, 2 },  { 2, 8.0f, below, 13.1f, 0 },
+    };
+    for (const auto& c : beadCases)
+    {
+        const auto dy = c.side * std::sqrt (c.distance * c.distance - c.dx * c.dx);
+        EXPECT_EQ (g.findHandleAt ({ rule[c.handle] + c.dx, bead + dy }), c.expected)
+            << "bead " << c.handle << " at " << c.distance << (c.side < 0.0f ? " above" : " below");
+    }
+
+    struct RuleCase
+    {
+        int handle;
+        float dx;
+        int expected;
+    };
+    const auto farBelowTheBeads = 250.0f;
+    for (const auto& c : { RuleCase { 1, 6.0f, 1 },
+                           RuleCase { 1, -6.1f, 0 },
+                           RuleCase { 2, -6.0f, 2 },
+                           RuleCase { 2, 6.1f, 0 } })
+        EXPECT_EQ (g.findHandleAt ({ rule[c.handle] + c.dx, farBelowTheBeads }), c.expected)
+            << "rule " << c.handle << " at " << c.dx;
+}
+
 TEST (OstrelScreenMapping, DbGridLinesFollowTheRangeSetting)
 {
     auto g = baseGeometry();

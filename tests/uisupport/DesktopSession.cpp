@@ -97,4 +97,20 @@ juce::Image screenshot (const juce::Component& onDesktop, const juce::String& na
     dump (name, image);
     return image;
 }
+
+juce::Image screenshotShowing (const juce::Component& onDesktop,
+                               const juce::String& name,
+                               const std::function<bool (const juce::Image&)>& shows,
+                               int timeoutMilliseconds)
+{
+    juce::Image shot;
+    runMessagesUntil (
+        [&]
+        {
+            shot = screenshot (onDesktop, name);
+            return shot.isValid() && shows (shot);
+        },
+        timeoutMilliseconds);
+    return shot;
+}
 } // namespace plovis::test

@@ -31,4 +31,11 @@ bool movePointer (const juce::Component& component, juce::Point<int> local);
 /** A screenshot of the whole window holding the component, written as PNG into the test output
     folder under the name given and returned as an image. */
 juce::Image screenshot (const juce::Component& onDesktop, const juce::String& name);
+
+/** Screenshots until `shows` accepts one (or a generous deadline passes) and returns the last:
+    what a change draws reaches the screen when the machine gets round to it. */
+juce::Image screenshotShowing (const juce::Component& onDesktop,
+                               const juce::String& name,
+                               const std::function<bool (const juce::Image&)>& shows,
+                               int timeoutMilliseconds = 15000);
 } // namespace plovis::test

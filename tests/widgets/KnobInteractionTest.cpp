@@ -316,7 +316,7 @@ struct GainKnob : KnobInteraction
         else
             editor->onEscapeKey();
         ASSERT_TRUE (
-            plovis::test::runMessagesUntil ([this] { return knob.getTextEntry() == nullptr; }, 2000));
+            plovis::test::runMessagesUntil ([this] { return knob.getTextEntry() == nullptr; }, 15000));
     }
 };
 

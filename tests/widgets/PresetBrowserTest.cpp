@@ -283,9 +283,14 @@ TEST_F (PresetBrowserTest, HoverFollowsThePointerOverPresetRowsOnly)
     browser->mouseMove (mouseEventOn (*rowComponent (header), { 50.0f, 10.0f }));
     EXPECT_EQ (browser->getHoveredEntry(), -1);
 
-    browser->mouseMove (mouseEventOn (*rowComponent (row), { 50.0f, 10.0f }));
-    browser->mouseExit (mouseEventOn (list, { -5.0f, 10.0f }));
-    EXPECT_EQ (browser->getHoveredEntry(), -1);
+    // Out of the list, from the row itself (as the pointer mostly leaves) and from the list.
+    for (auto* leaving : { rowComponent (row), static_cast<juce::Component*> (&list) })
+    {
+        browser->mouseMove (mouseEventOn (*rowComponent (row), { 50.0f, 10.0f }));
+        ASSERT_EQ (browser->getHoveredEntry(), indexOf ("Low Boom"));
+        browser->mouseExit (mouseEventOn (*leaving, { -5.0f, 10.0f }));
+        EXPECT_EQ (browser->getHoveredEntry(), -1);
+    }
 }
 
 TEST_F (PresetBrowserTest, ClicksInTheSameWindowCloseItButNotOnTheFieldOrInside)
@@ -417,15 +422,19 @@ TEST_F (PresetBrowserTest, ActionsActOnTheEntryChosenWhenTheMenuOpened)
 }
 
 // The opener is a stand-in on PATH that writes down the arguments it was given. The documents
-// folder's name holds quotes, $( ) and backticks: through a shell they would run commands.
+// folder's name holds quotes, $( ) and backticks: through a shell they would run commands. The
+// record is written aside and renamed into place, so it exists only once it is complete.
 TEST_F (PresetBrowserTest, PresetsFolderOpensWithoutAShell)
 {
     const auto bin = home.root.getChildFile ("bin");
     const auto record = home.root.getChildFile ("opened.txt");
     const auto opener = bin.getChildFile ("xdg-open");
     bin.createDirectory();
-    opener.replaceWithText (
-        "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$PLOVIS_OPENED\"\n", false, false, "\n");
+    opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$PLOVIS_OPENED.part\"\n"
+                            "mv \"$PLOVIS_OPENED.part\" \"$PLOVIS_OPENED\"\n",
+                            false,
+                            false,
+                            "\n");
     opener.setExecutePermission (true);
     home.setVariable ("PATH", bin.getFullPathName() + ":/usr/bin:/bin");
     home.setVariable ("PLOVIS_OPENED", record.getFullPathName());
@@ -442,8 +451,11 @@ TEST_F (PresetBrowserTest, PresetsFolderOpensWithoutAShell)
     items.back().action();
     EXPECT_TRUE (folder.isDirectory());
 
-    for (int i = 0; i < 200 && ! record.existsAsFile(); ++i)
+    // The opener runs on its own time: a loaded machine may take seconds to start a shell.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+    while (! record.existsAsFile() && juce::Time::getMillisecondCounterHiRes() < deadline)
         juce::Thread::sleep (10);
+    ASSERT_TRUE (record.existsAsFile());
     juce::StringArray lines;
     lines.addLines (record.loadFileAsString().trimEnd());
     EXPECT_EQ (lines, juce::StringArray ("1", folder.getFullPathName()));

@@ -1,7 +1,11 @@
 #include "plovis/ui/widgets/WheelSteps.h"
 #include "plovis/core/ParameterFactories.h"
+#include "widgets/KnobTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -52,6 +56,29 @@ TEST (WheelSteps, TimeGridCoarsensWithTheTimeAndTakesTheFinerStepDownFromABounda
                    { 6000.0f, 1, false, 6500.0f },
                    { 15.0f, 1, true, 15.2f },
                    { 120.0f, -1, true, 118.0f } });
+}
+
+// Every boundary of the millisecond grid, crossed both ways: down from it takes the finer step
+// below, up from it the coarser step above.
+TEST (WheelSteps, EveryRowOfTheTimeGridIsReached)
+{
+    struct Boundary
+    {
+        float ms, stepBelow, stepAbove;
+    };
+    const Boundary grid[] = {
+        { 0.1f, 0.01f, 0.1f },       { 1.0f, 0.1f, 0.5f },        { 5.0f, 0.5f, 1.0f },
+        { 20.0f, 1.0f, 2.0f },       { 50.0f, 2.0f, 5.0f },       { 100.0f, 5.0f, 10.0f },
+        { 200.0f, 10.0f, 20.0f },    { 500.0f, 20.0f, 50.0f },    { 1000.0f, 50.0f, 100.0f },
+        { 2000.0f, 100.0f, 200.0f }, { 5000.0f, 200.0f, 500.0f },
+    };
+    const auto step = wheel::time();
+    for (const auto& b : grid)
+    {
+        const auto tolerance = b.ms * 1.0e-5f;
+        EXPECT_NEAR (step (b.ms, -1, false), b.ms - b.stepBelow, tolerance) << "down from " << b.ms;
+        EXPECT_NEAR (step (b.ms, 1, false), b.ms + b.stepAbove, tolerance) << "up from " << b.ms;
+    }
 }
 
 TEST (WheelSteps, ListsStepToTheNextEntryAndStopAtTheEnds)
@@ -191,6 +218,82 @@ TEST (WheelNotches, SmoothAndSmallMovementsGatherIntoWholeNotches)
         float remainder = 0.0f;
         for (size_t i = 0; i < c.deltas.size(); ++i)
             EXPECT_EQ (wheel::takeNotches (c.deltas[i], c.smooth, remainder), c.expected[i]) << i;
+    }
+}
+
+// A host or driver may report anything as a wheel delta; none of it may reach an integer
+// conversion unchecked or spin the knob's step loop.
+TEST (WheelNotches, DeltasThatAreNotFiniteCountNothingAndHugeOnesAtMostSixtyFour)
+{
+    const auto inf = std::numeric_limits<float>::infinity();
+    const auto huge = std::numeric_limits<float>::max();
+    struct Case
+    {
+        float delta;
+        int expected;
+    };
+    const Case cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 0 },
+        { inf, 0 },
+        { -inf, 0 },
+        { 1.0e30f, 64 },
+        { -1.0e30f, -64 },
+        { huge, 64 },
+        { 1000.0f, 64 },
+        { wheel::standardNotch, 1 },
+    };
+    for (const auto smooth : { false, true })
+        for (const auto& c : cases)
+        {
+            float remainder = smooth ? 0.5f : 0.0f;
+            EXPECT_EQ (wheel::takeNotches (c.delta, smooth, remainder), c.expected)
+                << c.delta << (smooth ? " smooth" : "");
+            EXPECT_TRUE (std::isfinite (remainder)) << c.delta;
+            EXPECT_LT (std::abs (remainder), 1.0f) << c.delta;
+
+            // The next ordinary notch counts as one again.
+            remainder = 0.0f;
+            EXPECT_EQ (wheel::takeNotches (wheel::standardNotch, smooth, remainder), 1) << c.delta;
+        }
+}
+
+TEST (WheelNotches, OneHugeEventMovesAKnobAtMostSixtyFourStepsInOneGesture)
+{
+    plovis::test::KnobTestProduct product;
+    auto& parameter = *product.apvts.getParameter ("plain");
+    plovis::Knob knob (parameter, &product.undoManager, "Plain", plovis::Knob::Style::unipolar);
+    knob.setBounds (0, 0, 80, 110);
+    plovis::test::SyntheticPointer pointer (knob);
+
+    int calls = 0;
+    knob.wheelStepFunction = [&calls] (float v, int direction, bool)
+    {
+        ++calls;
+        return v + static_cast<float> (direction) * 0.001f;
+    };
+
+    struct Case
+    {
+        float delta;
+        bool smooth;
+        float move;
+    };
+    const Case cases[] = {
+        { 1.0e6f, false, 0.064f },
+        { -1.0e30f, false, -0.064f },
+        { std::numeric_limits<float>::max(), true, 0.064f },
+        { std::numeric_limits<float>::quiet_NaN(), false, 0.0f },
+        { -std::numeric_limits<float>::infinity(), true, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        parameter.setValueNotifyingHost (0.5f);
+        calls = 0;
+        plovis::test::GestureCounter gestures (parameter);
+        pointer.wheel (c.delta, c.smooth);
+        EXPECT_NEAR (parameter.getValue(), 0.5f + c.move, 1.0e-4f) << c.delta;
+        EXPECT_EQ (calls, c.move == 0.0f ? 0 : 64) << c.delta;
+        EXPECT_EQ (gestures.begins, c.move == 0.0f ? 0 : 1) << c.delta;
     }
 }
 } // namespace

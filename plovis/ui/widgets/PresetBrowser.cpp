@@ -433,10 +433,14 @@ juce::StringArray PresetBrowser::folderOpenerCommand (const juce::File& folder)
 }
 
 //==============================================================================
+bool PresetBrowser::isInList (const juce::Component* component) const
+{
+    return component != nullptr && (component == &list || list.isParentOf (component));
+}
+
 bool PresetBrowser::isFromList (const juce::MouseEvent& event) const
 {
-    return event.eventComponent != nullptr
-           && (event.eventComponent == &list || list.isParentOf (event.eventComponent));
+    return isInList (event.eventComponent);
 }
 
 void PresetBrowser::setHoveredEntry (int entry)
@@ -462,7 +466,9 @@ void PresetBrowser::mouseMove (const juce::MouseEvent& event)
 
 void PresetBrowser::mouseExit (const juce::MouseEvent& event)
 {
-    if (event.eventComponent == &list)
+    // The exit comes from the component the pointer leaves, mostly a row straight out of the
+    // list; by then the source already holds the component the pointer went to.
+    if (isFromList (event) && ! isInList (event.source.getComponentUnderMouse()))
         setHoveredEntry (-1);
 }
 

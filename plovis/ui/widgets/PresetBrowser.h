@@ -121,6 +121,7 @@ private:
     bool hasPresetRow (int entry) const;
     void scrollToSelection();
     void setHoveredEntry (int entry);
+    bool isInList (const juce::Component* component) const;
     bool isFromList (const juce::MouseEvent& event) const;
     void loadSelectedAndClose();
     void paintHeaderRow (juce::Graphics& g, const PresetManager::Row& row, int width, int height);

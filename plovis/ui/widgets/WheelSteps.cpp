@@ -80,6 +80,15 @@ StepFunction timeFor (const juce::RangedAudioParameter& parameter, const juce::S
 
 // Notched-wheel events of at least this share of a standard notch count as whole notches.
 constexpr float wholeNotchShare = 0.5f;
+
+// No real wheel sends this many notches in one event; a misbehaving host or driver may, and every
+// notch costs the knob a step on the message thread.
+constexpr float maximumNotchesPerEvent = 64.0f;
+
+float limitNotches (float notches)
+{
+    return juce::jlimit (-maximumNotchesPerEvent, maximumNotchesPerEvent, notches);
+}
 } // namespace
 
 StepFunction linear (float step)
@@ -157,20 +166,23 @@ StepFunction defaultFor (juce::RangedAudioParameter& parameter)
 
 int takeNotches (float delta, bool smooth, float& remainder)
 {
-    if (delta == 0.0f)
+    if (! std::isfinite (remainder))
+        remainder = 0.0f;
+
+    if (delta == 0.0f || ! std::isfinite (delta))
         return 0;
 
     if ((remainder < 0.0f) != (delta < 0.0f))
         remainder = 0.0f;
 
-    const auto notches = delta / standardNotch;
+    const auto notches = limitNotches (delta / standardNotch);
     if (! smooth && std::abs (notches) >= wholeNotchShare)
     {
         remainder = 0.0f;
         return static_cast<int> (std::round (notches));
     }
 
-    const auto gathered = notches + remainder;
+    const auto gathered = limitNotches (notches + remainder);
     const auto whole = static_cast<int> (gathered); // toward zero
     remainder = gathered - static_cast<float> (whole);
     return whole;

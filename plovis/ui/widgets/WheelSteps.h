@@ -45,6 +45,7 @@ constexpr float x11Notch = 50.0f / 256.0f;
     step on every platform and nothing is carried between clicks. Smooth wheels and touch pads,
     and the small fractions some fine-resolution wheels send, add up in standard notches instead:
     a notch is counted each time a whole one has gathered, and a change of direction drops the
-    gathered fraction. */
+    gathered fraction. A delta that is not finite counts nothing, and one event counts at most 64
+    notches either way, whatever a host or driver reports. */
 int takeNotches (float delta, bool smooth, float& remainder);
 } // namespace plovis::wheel
