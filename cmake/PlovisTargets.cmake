@@ -20,6 +20,18 @@ function(plovis_use_shared_code target)
         VISIBILITY_INLINES_HIDDEN TRUE)
 endfunction()
 
+# Compiles a target against the VST3 host's own JUCE (the host suites' `plovis_vst3_host`) and
+# links it, and builds the plug-in's bundle first, for the target to load from PLOVIS_BUILT_MODULE.
+function(plovis_use_vst3_host target)
+    target_include_directories(${target} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:plovis_vst3_host,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:plovis_vst3_host,COMPILE_DEFINITIONS>
+        PLOVIS_BUILT_MODULE="$<TARGET_FILE:TamselResonance_VST3>")
+    target_link_libraries(${target} PRIVATE plovis_vst3_host plovis_warnings)
+    add_dependencies(${target} TamselResonance_VST3)
+endfunction()
+
 # A static library of every .cpp in the given folders (relative to the project root), compiled
 # against the plug-in's shared code.
 function(plovis_add_library target)
