@@ -21,6 +21,8 @@ constexpr float readoutFloorDb = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
+// The curve's 3.2 px glow and its antialiased edge, around a moved span.
+constexpr float curvePadding = 4.0f;
 const juce::Colour curveFill { 0xfff0f0f4 };
 
 const juce::String lowHelp =
@@ -146,24 +148,110 @@ void OstrelScreen::updateCurve (double nowSeconds)
     for (int i = 0; i < ReductionCurve::numBands; ++i)
         engine[(size_t) i] = processor.getDisplayReductionDb (i);
 
-    auto changed = curve.advance (engine, mixFraction(), isBypassed(), dt);
-    changed = followPeak (dt) || changed;
+    curve.advance (engine, mixFraction(), isBypassed(), dt);
+    followPeak (dt);
 
+    // What moved while the band was painted recently stays unmarked, and is caught up later.
     ++frameCount;
-    if (changed && frameCount - lastPaintFrame > 3)
-    {
+    if (frameCount - lastPaintFrame > 3 && repaintVisibleChanges())
         ++curveRepaintRequests;
-        repaint (getCurveBand());
-    }
 
     followLatency (dt);
 }
 
-bool OstrelScreen::followPeak (double dt)
+// Compares the curve and the labels over it with where they were last asked to be drawn, and
+// repaints what visibly moved; true when anything was asked for.
+bool OstrelScreen::repaintVisibleChanges()
+{
+    const auto geometry = getGeometry();
+    const auto pixelScale = plovis::DrawnPoints::pixelScaleOf (*this);
+
+    curveY.resize ((size_t) ReductionCurve::numBands);
+    for (int i = 0; i < ReductionCurve::numBands; ++i)
+        curveY[(size_t) i] = geometry.reductionToY (curve[i]);
+
+    bool asked = false;
+    for (const auto& run : drawnCurve.takeMoved (curveY, plovis::DrawnPoints::visibleStepPixels / pixelScale))
+    {
+        repaint (curveSpan (geometry, run));
+        asked = true;
+    }
+
+    asked = follow (drawnPeakLabel, peakLabelNow (geometry)) || asked;
+    asked = follow (drawnReadout, readoutNow (geometry)) || asked;
+
+    if (processor.isKeySilent() != drawnKeyWarning)
+    {
+        drawnKeyWarning = ! drawnKeyWarning;
+        repaint (geometry.graph.withHeight (juce::jmax (0.0f, geometry.graph.getHeight() * 0.5f))
+                     .getSmallestIntegerContainer());
+        asked = true;
+    }
+    return asked;
+}
+
+// The band between the moved run's neighbours, from the zero line to the lowest of its old and
+// new positions.
+juce::Rectangle<int> OstrelScreen::curveSpan (const ScreenGeometry& geometry,
+                                              const plovis::DrawnPoints::Run& run) const
+{
+    const auto& graph = geometry.graph;
+    const auto xOf = [&] (int band) { return geometry.frequencyToX (ReductionCurve::bandCentreHz (band)); };
+    const auto first = run.points.getStart(), end = run.points.getEnd();
+    const auto left = first == 0 ? graph.getX() : xOf (first - 1) - curvePadding;
+    const auto right = end >= ReductionCurve::numBands ? graph.getRight() : xOf (end) + curvePadding;
+    const auto top = juce::jmin (run.y.getStart(), graph.getY() + ScreenGeometry::curveTop) - curvePadding;
+    const auto bottom = run.y.getEnd() + curvePadding;
+
+    return juce::Rectangle<float> (left, top, right - left, bottom - top)
+        .getSmallestIntegerContainer()
+        .getIntersection (geometry.getCurveBand());
+}
+
+OstrelScreen::DrawnLabel OstrelScreen::peakLabelNow (const ScreenGeometry& geometry)
+{
+    if (peakLabel.isEmpty())
+        return {};
+
+    // Drawn from an image at whole pixels, as wide as the label rounded up.
+    const auto width = getLabelWidth (peakLabel) + 4.0f;
+    const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
+    const juce::Rectangle<int> area (juce::roundToInt (bounds.getX()),
+                                     juce::roundToInt (bounds.getY()),
+                                     (int) std::ceil (width),
+                                     (int) std::ceil (ScreenGeometry::peakLabelHeight));
+    return { peakLabel, area.expanded (1) };
+}
+
+OstrelScreen::DrawnLabel OstrelScreen::readoutNow (const ScreenGeometry& geometry) const
+{
+    if (! hoverInGraph)
+        return {};
+
+    const auto r = curve.getReductionAt (geometry.xToFrequency (hoverX));
+    if (r < readoutFloorDb)
+        return {};
+
+    return { juce::String (-r, 1),
+             geometry.getReadoutBounds (hoverX, r).getSmallestIntegerContainer().expanded (1) };
+}
+
+bool OstrelScreen::follow (DrawnLabel& drawn, DrawnLabel now)
+{
+    if (now.text == drawn.text && now.area == drawn.area)
+        return false;
+
+    repaint (drawn.area);
+    repaint (now.area);
+    drawn = std::move (now);
+    return true;
+}
+
+void OstrelScreen::followPeak (double dt)
 {
     const auto best = curve.getStrongestBand();
     if (! peakHold.push (-curve[best], dt, best))
-        return false;
+        return;
 
     const auto peak = -peakHold.value;
     juce::String text;
@@ -175,11 +263,7 @@ bool OstrelScreen::followPeak (double dt)
         text = plovis::withTypographicMinus (juce::String (-peak, 1)) + " dB  " + frequencyText (peakHz);
     }
 
-    if (text == peakLabel)
-        return false;
-
     peakLabel = text;
-    return true;
 }
 
 void OstrelScreen::followLatency (double dt)

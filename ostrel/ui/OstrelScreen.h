@@ -4,6 +4,7 @@
 #include "ostrel/ui/PeakHold.h"
 #include "ostrel/ui/ReductionCurve.h"
 #include "ostrel/ui/ScreenGeometry.h"
+#include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/FrameClock.h"
 #include "plovis/ui/widgets/RefreshAttachment.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
@@ -50,7 +51,8 @@ public:
     plovis::SpectrumAnalyzer& getAnalyzer() noexcept { return analyzer; }
 
     /** One display refresh at a time stamp in seconds: follows the engine's curve, the peak label
-        and the latency text, and repaints the curve band when something moved. */
+        and the latency text, and repaints what of the curve band visibly moved: the spans of the
+        curve whose drawn position changed, and the labels whose text or place changed. */
     void updateCurve (double nowSeconds);
 
     // The axes, with the analyser's display range and the present band edges.
@@ -83,7 +85,7 @@ public:
     const juce::String& getPeakLabel() const noexcept { return peakLabel; }
     const juce::String& getLatencyText() const noexcept { return latencyText; }
     const LayerRenders& getLayerRenders() const noexcept { return layerRenders; }
-    /** How often a refresh asked for the curve band to be repainted. */
+    /** How often a refresh asked for (part of) the curve band to be repainted. */
     int getCurveRepaintRequests() const noexcept { return curveRepaintRequests; }
     /** The help line the footer shows for the screen. */
     const juce::String& getHelpText() const noexcept { return helpText; }
@@ -127,6 +129,17 @@ private:
     plovis::FrameClock frameClock;
     LayerRenders layerRenders;
     int curveRepaintRequests = 0;
+
+    /** A label as last asked to be drawn: its text and the pixels it covers. */
+    struct DrawnLabel
+    {
+        juce::String text;
+        juce::Rectangle<int> area;
+    };
+    plovis::DrawnPoints drawnCurve;
+    std::vector<float> curveY;
+    DrawnLabel drawnPeakLabel, drawnReadout;
+    bool drawnKeyWarning = false;
     juce::String helpText;
     plovis::RefreshAttachment vblank; // last, so no refresh arrives while the rest goes away
 
@@ -135,7 +148,13 @@ private:
     void updateHelpText();
     void showHelp (const juce::String& text);
     void repaintHandles();
-    bool followPeak (double dt);
+    void followPeak (double dt);
+    bool repaintVisibleChanges();
+    juce::Rectangle<int> curveSpan (const ScreenGeometry& geometry,
+                                    const plovis::DrawnPoints::Run& run) const;
+    DrawnLabel peakLabelNow (const ScreenGeometry& geometry);
+    DrawnLabel readoutNow (const ScreenGeometry& geometry) const;
+    bool follow (DrawnLabel& drawn, DrawnLabel now);
     void followLatency (double dt);
     bool isBypassed() const;
     float mixFraction() const;

@@ -2,6 +2,7 @@
 
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/widgets/HelpText.h"
+#include "uisupport/PaintCounter.h"
 
 #include <cmath>
 
@@ -129,6 +130,30 @@ TEST_F (ScreenFixture, SilenceAsksForNothing)
     const auto before = screen->getCurveRepaintRequests();
     refreshFor (10.0);
     EXPECT_EQ (screen->getCurveRepaintRequests(), before);
+}
+
+TEST_F (ScreenFixture, TheCurveRepaintsOnlyAroundABandThatVisiblyMoves)
+{
+    screen->setVisible (true);
+    auto& repaints = plovis::test::PaintCounter::attach (*screen);
+    setEngine (0.0f);
+    refreshFor (1.0);
+
+    repaints.reset();
+    processor.reducer.displayReductionDb[300].store (6.0f);
+    refreshFor (0.1);
+    const auto asked = repaints.requested.getBounds();
+    const auto bandX = juce::roundToInt (screen->frequencyToX (ReductionCurve::bandCentreHz (300)));
+    EXPECT_TRUE (asked.getHorizontalRange().contains (bandX)) << asked.toString();
+    EXPECT_LT (asked.getWidth(), 200) << "the band, its neighbours' segments and the new peak label";
+    EXPECT_TRUE (screen->getCurveBand().contains (asked));
+
+    refreshFor (2.0);
+    repaints.reset();
+    processor.reducer.displayReductionDb[300].store (6.005f); // a thirtieth of a pixel deeper
+    refreshFor (2.0);
+    EXPECT_TRUE (repaints.requested.isEmpty()) << repaints.requested.getBounds().toString();
+    EXPECT_FLOAT_EQ (screen->getCurve()[300], 6.005f) << "while the curve itself follows";
 }
 
 TEST_F (ScreenFixture, DraggingABeadIsOneGesture)

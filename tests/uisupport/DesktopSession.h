@@ -15,8 +15,9 @@ bool hasDisplay();
 /** Runs the message loop (timers, repaints, X events) for a while. */
 void runMessages (int milliseconds);
 
-/** Runs the message loop until done() holds; false on time-out. */
-bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000);
+/** Runs the message loop until done() holds; false on time-out. The default is generous: a
+    loaded machine can take seconds to map a window or open a menu, and only a failure waits it out. */
+bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000);
 
 /** Runs xdotool with the arguments (never through a shell) while the message loop keeps
     running, so the events it sends are handled as they arrive; true when it exited cleanly. */

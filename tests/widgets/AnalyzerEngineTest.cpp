@@ -268,6 +268,136 @@ TEST (AnalyzerEngine, SettledPointsAskForNoRedrawWhileSilenceFlows)
     EXPECT_LT (movingFrames, 60 * 30) << "the points settle, and then nothing is redrawn";
 }
 
+// The product's screen: -69.4 to +11.7 dB over 300 px.
+plovis::SpectrumAnalyzerAxis screenAxis (float pixelScale = 1.0f)
+{
+    return { 11.7f, -69.4f, 0.0f, 300.0f, pixelScale };
+}
+
+// A live trace of 100 points at one level, drawn once at its present positions.
+struct DrawnTrace
+{
+    explicit DrawnTrace (float db, float pixelScale = 1.0f)
+        : axis (screenAxis (pixelScale))
+    {
+        engine.setSpan (20.0f, 20000.0f, 100);
+        engine.alive = 1.0f;
+        std::fill (engine.levels.begin(), engine.levels.end(), db);
+        std::fill (engine.peaks.begin(), engine.peaks.end(), db);
+        EXPECT_EQ (changes().size(), 1u) << "a trace appearing is drawn whole";
+    }
+
+    const std::vector<SpectrumAnalyzerEngine::VisibleChange>& changes (bool peaksShown = false)
+    {
+        return engine.takeVisibleChanges (axis, true, peaksShown);
+    }
+
+    plovis::SpectrumAnalyzerAxis axis;
+    SpectrumAnalyzerEngine engine;
+};
+
+TEST (AnalyzerEngineRedraw, OnlyAPointWhoseDrawnPositionVisiblyMovesAsksForARedraw)
+{
+    // 300 px over 81.1 dB: 0.02 dB is 0.074 px, under an eighth of a pixel at 1x but not at 2x.
+    struct Case
+    {
+        const char* name;
+        float from, to, pixelScale;
+        bool redraws;
+    };
+    const Case cases[] = {
+        { "below the visible range", -120.0f, -90.0f, 1.0f, false },
+        { "above the visible range", 30.0f, 15.0f, 1.0f, false },
+        { "under an eighth of a device pixel", -20.0f, -20.02f, 1.0f, false },
+        { "the same step on a 2x display", -20.0f, -20.02f, 2.0f, true },
+        { "one decibel", -20.0f, -19.0f, 1.0f, true },
+        { "rising into view", -80.0f, -60.0f, 1.0f, true },
+        { "falling out of view", -60.0f, -80.0f, 1.0f, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        DrawnTrace trace (c.from, c.pixelScale);
+        trace.engine.levels[40] = c.to;
+        const auto changes = trace.changes();
+        ASSERT_EQ (changes.size(), c.redraws ? 1u : 0u) << c.name;
+        if (! c.redraws)
+            continue;
+
+        EXPECT_EQ (changes[0].points, juce::Range<int> (40, 41)) << c.name << ": only the moved point";
+        EXPECT_EQ (changes[0].y,
+                   juce::Range<float>::between (trace.axis.drawnY (c.from), trace.axis.drawnY (c.to)))
+            << c.name << ": from the old y to the new";
+        EXPECT_TRUE (trace.changes().empty()) << c.name << ": drawn once, it asks no more";
+    }
+}
+
+TEST (AnalyzerEngineRedraw, NearbyMovesShareOneSpanAndDistantOnesHaveTheirOwn)
+{
+    DrawnTrace trace (-20.0f);
+    for (auto point : { 10, 14, 60 })
+        trace.engine.levels[(size_t) point] = -10.0f;
+
+    const auto changes = trace.changes();
+    ASSERT_EQ (changes.size(), 2u);
+    EXPECT_EQ (changes[0].points, juce::Range<int> (10, 15));
+    EXPECT_EQ (changes[1].points, juce::Range<int> (60, 61));
+}
+
+TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)
+{
+    DrawnTrace trace (-20.0f);
+    int redraws = 0, steps = 0;
+    while (redraws == 0 && steps < 10)
+    {
+        trace.engine.levels[7] -= 0.02f;
+        ++steps;
+        redraws += (int) trace.changes().size();
+    }
+    EXPECT_EQ (steps, 2) << "0.04 dB is 0.15 px from where it was drawn";
+}
+
+TEST (AnalyzerEngineRedraw, ThePeakLineCountsOnlyWhileItIsDrawn)
+{
+    DrawnTrace trace (-20.0f);
+    trace.engine.peaks[3] = -10.0f;
+    EXPECT_TRUE (trace.changes (false).empty());
+    ASSERT_EQ (trace.changes (true).size(), 1u);
+    EXPECT_EQ (trace.changes (true).size(), 0u);
+}
+
+TEST (AnalyzerEngineRedraw, AFadeOrBeingHiddenRedrawsTheWholeTraceOnce)
+{
+    DrawnTrace trace (-20.0f);
+    trace.engine.alive = 0.5f;
+    const auto& faded = trace.changes();
+    ASSERT_EQ (faded.size(), 1u);
+    EXPECT_EQ (faded[0].points, juce::Range<int> (0, 100));
+    EXPECT_EQ (faded[0].y, juce::Range<float> (trace.axis.top, trace.axis.lowestY()));
+
+    trace.engine.levels[5] = 0.0f;
+    EXPECT_EQ (trace.engine.takeVisibleChanges (trace.axis, false, false).size(), 1u) << "hidden";
+    EXPECT_TRUE (trace.engine.takeVisibleChanges (trace.axis, false, false).empty())
+        << "a hidden trace never moves";
+}
+
+TEST (AnalyzerEngineRedraw, DigitalSilenceMovesThePointsButRedrawsNothing)
+{
+    SpectrumAnalyzerEngine engine;
+    engine.setSpan (20.0f, 20000.0f, 200);
+    Stream silence { [] (int) { return 0.0f; } };
+    int movingFrames = 0, redrawnFrames = 0;
+
+    for (int i = 0; i < 60 * 10; ++i)
+    {
+        silence.feed (engine, samplesPerFrame);
+        movingFrames += engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {});
+        redrawnFrames += ! engine.takeVisibleChanges (screenAxis(), true, false).empty();
+    }
+    EXPECT_GT (movingFrames, 60) << "the points ease towards their floor for seconds";
+    EXPECT_EQ (redrawnFrames, 1) << "the trace appears once, all out of sight below the bottom";
+}
+
 TEST (AnalyzerEngine, AStoppedStreamFadesOutAndLaterSamplesStartFromAnEmptyHistory)
 {
     SpectrumAnalyzerEngine engine;

@@ -28,6 +28,24 @@ TEST (Smoother, AZeroStepDoesNotMoveAndAsksForNoRepaint)
     EXPECT_EQ (smoother.current, 0.25f);
 }
 
+TEST (Smoother, OnlyAVisibleStepFromWhereItWasDrawnOrTheLandingCountsAsMovement)
+{
+    plovis::Smoother smoother { 0.0f, 1.0f, 45.0f };
+    smoother.markDrawn();
+    const auto step = plovis::Smoother::amountStep;
+
+    smoother.current = 0.5f * step;
+    EXPECT_FALSE (smoother.movedVisibly (step)) << "half a step";
+    smoother.current = 1.5f * step;
+    EXPECT_TRUE (smoother.movedVisibly (step)) << "the half steps added up";
+
+    smoother.markDrawn();
+    smoother.current = smoother.target = 2.0f * step;
+    EXPECT_TRUE (smoother.movedVisibly (step)) << "a small last step onto the target";
+    smoother.markDrawn();
+    EXPECT_FALSE (smoother.movedVisibly (step));
+}
+
 TEST (FrameClock, FirstStepIsOneFrameThenElapsedTimeCappedAndNeverNegative)
 {
     plovis::FrameClock clock;

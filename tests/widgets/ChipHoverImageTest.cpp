@@ -52,20 +52,22 @@ void paintChip (juce::Graphics& g, const ChipCase& c, bool hovered, juce::Point<
     if (c.icon)
         chip.setIcon (plovis::icons::power());
 
-    // The lamp settles first, so only the hover is caught moving.
+    // The lamp settles first, so only the hover is caught moving. Each ease gets long enough to
+    // land: a glide's tail may skip frames it cannot show.
     double t = 1.0;
-    while (chip.refresh (t += frame))
+    const auto settle = [&]
     {
-    }
+        for (int i = 0; i < 120; ++i)
+            chip.refresh (t += frame);
+    };
+    settle();
     if (hovered)
         chip.mouseEnter (plovis::test::mouseAt (chip, { 1.0f, 1.0f }));
     if (hovered && c.hoverFrames > 0)
         for (int i = 0; i < c.hoverFrames; ++i)
             chip.refresh (t += frame);
     else
-        while (chip.refresh (t += frame))
-        {
-        }
+        settle();
 
     const juce::Graphics::ScopedSaveState state (g);
     g.setOrigin (at);

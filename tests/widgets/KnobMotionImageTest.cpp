@@ -45,9 +45,9 @@ struct Cell
             pointer.dragTo (0.0f, -4.0f); // past the threshold: the drag starts here
             pointer.dragTo (0.0f, -44.0f);
         }
-        for (double t = 1.0; knob.refresh (t) && t < 10.0; t += 1.0 / 60.0)
-        {
-        }
+        // Long enough for every ease to land: a glide's tail may skip frames it cannot show.
+        for (double t = 1.0; t < 3.0; t += 1.0 / 60.0)
+            knob.refresh (t);
     }
 
     ~Cell()

@@ -1,6 +1,7 @@
 #include "plovis/ui/sarik/OutputStrip.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/widgets/HelpText.h"
+#include "uisupport/PaintCounter.h"
 #include "uisupport/UiTestSupport.h"
 #include "widgets/KnobTestFixture.h"
 
@@ -166,13 +167,14 @@ TEST_F (OutputStripTest, RepaintsOnlyWhileSomethingOnTheMeterChanges)
     meter.push (block (2, 0.5f, 0.5f));
     EXPECT_TRUE (strip.updateMeters (now += frame));
 
-    // The bar falls 15 dB/s from -6 dB to -120 dB in 7.6 s; the hold steps down every 1.5 s and
-    // reaches -120 dB at 9 s.
+    // The bar falls 15 dB/s from -6 dB and leaves the drawn range (-60 dB) at 3.6 s; the hold
+    // steps down every 1.5 s and its third step, at 4.5 s, takes it out of sight. What goes on
+    // below, down to -120 dB at 9 s, is not drawn.
     double lastChange = 0.0;
     for (int i = 1; i <= 600; ++i)
         if (strip.updateMeters (now += frame))
             lastChange = i * frame;
-    EXPECT_NEAR (lastChange, 9.0, 2.0 * frame);
+    EXPECT_NEAR (lastChange, 4.5, 2.0 * frame);
 
     for (int i = 0; i < 120; ++i)
         EXPECT_FALSE (strip.updateMeters (now += frame)) << "silence asks for nothing";
@@ -184,6 +186,36 @@ TEST_F (OutputStripTest, RepaintsOnlyWhileSomethingOnTheMeterChanges)
     strip.maxFunction = [] { return -3.0f; };
     EXPECT_TRUE (strip.updateMeters (now += frame)) << "a supplied maximum that changed";
     EXPECT_FALSE (strip.updateMeters (now += frame));
+}
+
+TEST_F (OutputStripTest, ASteadyToneRepaintsNothingAndAFallingChannelOnlyItsColumn)
+{
+    strip.setVisible (true);
+    auto& repaints = plovis::test::PaintCounter::attach (strip);
+    // The block peaks of a sampled sine differ by a hair, within one pixel row of the meter.
+    const auto a = 0.5f, b = 0.4999f;
+    ASSERT_EQ (juce::roundToInt (strip.dbToY (juce::Decibels::gainToDecibels (a))),
+               juce::roundToInt (strip.dbToY (juce::Decibels::gainToDecibels (b))));
+    const auto play = [&] (float left, int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            meter.push (block (2, i % 2 == 0 ? left : left * b / a, a));
+            refresh();
+        }
+    };
+
+    play (a, 30);
+    repaints.reset();
+    play (a, 120);
+    EXPECT_TRUE (repaints.requested.isEmpty()) << repaints.requested.getBounds().toString();
+
+    play (0.0f, 10); // the left channel stops: its bar falls 2.5 dB, its hold stays
+    const auto asked = repaints.requested.getBounds();
+    const auto column = strip.getMeterArea().withX (30.4f).withWidth (14.4f).expanded (4.0f, 0.0f);
+    EXPECT_TRUE (column.getSmallestIntegerContainer().contains (asked.withHeight (1))) << asked.toString();
+    const auto crossed = strip.dbToY (strip.getChannel (0).levelDb) - strip.dbToY (-6.02f);
+    EXPECT_LE (asked.getHeight(), crossed + 2.0f * 4.0f + 2.0f) << "only the rows the bar's top crossed";
 }
 
 TEST_F (OutputStripTest, ATimeStampGoingBackwardsIsAZeroStep)

@@ -1,5 +1,6 @@
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "plovis/ui/Palette.h"
+#include "uisupport/PaintCounter.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +287,61 @@ TEST_F (SpectrumAnalyzerTest, FreezeStopsEveryAnalyserAndKeepsTheirFifosEmpty)
     choose (first.createSettingsMenu(), "Freeze");
     step();
     EXPECT_NE (first.getPostTrace().getEngine().levels, firstLevels);
+}
+
+TEST_F (SpectrumAnalyzerTest, SilenceRepaintsNothingAndAToneOnlyTheSpanWhereItsTraceMoves)
+{
+    // The product's screen: a -69.4 to +11.7 dB display, without a grid.
+    SpectrumAnalyzer analyser (pre.get(), post.get());
+    analyser.setBounds (0, 0, 400, 200);
+    analyser.setDisplayRange (20.0f, 20000.0f, -69.4f, 11.7f);
+    analyser.setGridVisible (false);
+    analyser.setVisible (true);
+    auto& repaints = plovis::test::PaintCounter::attach (analyser);
+
+    // A sine on the centre of a bin near 1 kHz: its spectrum is the same at every transform.
+    constexpr double hz = 85.0 * 48000.0 / 4096.0;
+    // The amplitude glides from one value to another over the frames: an abrupt step would
+    // spread over the whole spectrum.
+    const auto play = [&] (float from, float to, int frames)
+    {
+        const auto samples = (double) frames * samplesPerFrame;
+        for (int i = 0, n = 0; i < frames; ++i)
+        {
+            juce::AudioBuffer<float> block (1, samplesPerFrame);
+            for (int j = 0; j < samplesPerFrame; ++j, ++n, ++position)
+            {
+                const auto amplitude = from + (to - from) * (float) (n / samples);
+                block.setSample (
+                    0,
+                    j,
+                    amplitude
+                        * (float) std::sin (juce::MathConstants<double>::twoPi * hz * position / 48000.0));
+            }
+            pre->push (block);
+            post->push (block);
+            analyser.update (now += frameSeconds);
+        }
+    };
+
+    play (0.0f, 0.0f, 60);
+    repaints.reset();
+    play (0.0f, 0.0f, 600);
+    EXPECT_TRUE (repaints.requested.isEmpty()) << "10 s of digital silence, all below the display";
+
+    play (0.0f, 0.5f, 120);
+    play (0.5f, 0.5f, 120);
+    repaints.reset();
+    play (0.5f, 0.5f, 120);
+    EXPECT_TRUE (repaints.requested.isEmpty()) << "a steady tone, settled";
+
+    play (0.5f, 0.25f, 30);
+    const auto asked = repaints.requested.getBounds();
+    const auto toneX =
+        juce::roundToInt (analyser.frequencyToX ((float) hz, analyser.getLocalBounds().toFloat()));
+    EXPECT_TRUE (asked.getHorizontalRange().contains (toneX)) << asked.toString();
+    EXPECT_LT (asked.getWidth(), 100) << "the trace moved only around the tone";
+    EXPECT_GT (asked.getY(), 0) << "between the tone's old and new level, not from the top";
 }
 
 TEST_F (SpectrumAnalyzerTest, OnePointPerTwoPixelsAndNoMeasuringWithoutWidth)

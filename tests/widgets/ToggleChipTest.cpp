@@ -150,11 +150,20 @@ TEST (ToggleChip, GlidesInAndThenStopsAskingForRepaints)
     EXPECT_TRUE (chip.refresh (t));
     EXPECT_NEAR (chip.getOnSmoother().current, 1.0f - std::exp (-1000.0f / 60.0f / 70.0f), 1e-5f);
 
-    int repaints = 1;
-    while (chip.refresh (t += 1.0 / 60.0))
-        ++repaints;
+    // The glide keeps its length; its tail, moving by less than a colour step a frame, asks for
+    // fewer repaints than frames, and the landing is drawn.
+    int repaints = 1, frames = 1;
+    bool landingDrawn = false;
+    while (! chip.getOnSmoother().isSettled() && frames < 600)
+    {
+        landingDrawn = chip.refresh (t += 1.0 / 60.0);
+        repaints += landingDrawn ? 1 : 0;
+        ++frames;
+    }
     EXPECT_EQ (chip.getOnSmoother().current, 1.0f);
-    EXPECT_NEAR (repaints / 60.0, 0.65, 0.02);
+    EXPECT_NEAR (frames / 60.0, 0.65, 0.02);
+    EXPECT_LT (repaints, frames);
+    EXPECT_TRUE (landingDrawn);
 
     // Settled: idle frames, repeated time stamps and a clock running backwards all stay quiet.
     int idleRepaints = 0;
@@ -254,9 +263,8 @@ juce::Image drawChipSheet (float scale)
                                                  chip.setIcon (plovis::icons::power());
                                              if (column == 6)
                                                  chip.setEnabled (false);
-                                             for (double t = 1.0; chip.refresh (t); t += 0.05)
-                                             {
-                                             }
+                                             for (double t = 1.0; t < 3.0; t += 0.05)
+                                                 chip.refresh (t);
 
                                              const juce::Graphics::ScopedSaveState state (g);
                                              g.setOrigin (8 + column * cell, row * rowHeight + 6);

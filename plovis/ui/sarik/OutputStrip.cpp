@@ -4,10 +4,12 @@
 #include "plovis/ui/SnappedText.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
+#include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "plovis/ui/widgets/Knob.h"
 
 #include <cmath>
+#include <limits>
 
 namespace plovis::sarik
 {
@@ -141,8 +143,6 @@ bool OutputStrip::updateMeters (double nowSeconds)
     const auto dt = (float) frameClock.step (nowSeconds);
     clock += dt;
 
-    const auto before = channels;
-    const auto maxBefore = maxDb;
     const auto readings = meterSource.drainAll();
 
     for (size_t c = 0; c < channels.size(); ++c)
@@ -151,14 +151,79 @@ bool OutputStrip::updateMeters (double nowSeconds)
     if (maxFunction)
         maxDb = maxFunction();
 
-    bool changed = maxDb != maxBefore;
-    for (size_t c = 0; c < channels.size(); ++c)
-        changed = changed || channels[c].levelDb != before[c].levelDb
-                  || channels[c].holdDb != before[c].holdDb || channels[c].clip != before[c].clip;
+    const auto now = drawnNow();
+    const auto areas = changedAreas (drawn, now);
+    drawn = now;
 
-    if (changed)
-        repaint (getMeterRegion());
-    return changed;
+    for (const auto& area : areas)
+        repaint (area);
+    return ! areas.isEmpty();
+}
+
+OutputStrip::DrawnMeters OutputStrip::drawnNow() const
+{
+    const auto s = DrawnPoints::pixelScaleOf (*this);
+    const auto rowOf = [&] (float db) { return db > lowestDrawnDb ? juce::roundToInt (dbToY (db) * s) : -1; };
+
+    DrawnMeters now;
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        now.barRow[c] = rowOf (channels[c].levelDb);
+        now.holdRow[c] = rowOf (channels[c].holdDb);
+        now.holdRed[c] = now.holdRow[c] >= 0 && channels[c].holdDb >= clipDb;
+        now.clip[c] = channels[c].clip;
+    }
+    now.readout = readoutText (maxDb);
+    now.readoutRed = maxDb >= clipDb;
+    return now;
+}
+
+// Only what differs: the readout, a lamp, or the rows of a column between its old and new bar
+// top and hold tick; all within the meter region.
+juce::RectangleList<int> OutputStrip::changedAreas (const DrawnMeters& before, const DrawnMeters& now) const
+{
+    const auto region = getMeterRegion();
+    juce::RectangleList<int> areas;
+    const auto add = [&] (juce::Rectangle<float> area)
+    {
+        areas.addWithoutMerging (
+            area.expanded (regionMargin).getSmallestIntegerContainer().getIntersection (region));
+    };
+
+    if (before.readout != now.readout || before.readoutRed != now.readoutRed)
+        add (readoutArea);
+
+    for (size_t c = 0; c < channels.size(); ++c)
+    {
+        if (before.clip[c] != now.clip[c])
+            add (juce::Rectangle<float> (7.0f * lampSize, 7.0f * lampSize)
+                     .withCentre ({ columnCentre[c], lampY }));
+
+        if (before.barRow[c] != now.barRow[c])
+            add (columnSpan (c, { before.barRow[c], now.barRow[c] }));
+
+        // A tick that goes or comes changes only where it is drawn.
+        const auto oldHold = before.holdRow[c] < 0 ? now.holdRow[c] : before.holdRow[c];
+        const auto newHold = now.holdRow[c] < 0 ? oldHold : now.holdRow[c];
+        if (before.holdRow[c] != now.holdRow[c] || before.holdRed[c] != now.holdRed[c])
+            add (columnSpan (c, { oldHold, newHold }));
+    }
+    return areas;
+}
+
+// A column between device rows; the row of a bar that is not drawn is the well's bottom.
+juce::Rectangle<float> OutputStrip::columnSpan (size_t c, std::initializer_list<int> rows) const
+{
+    const auto s = DrawnPoints::pixelScaleOf (*this);
+    const auto bottom = meterArea.getBottom() - meterInset;
+    auto top = std::numeric_limits<float>::max(), low = std::numeric_limits<float>::lowest();
+    for (auto row : rows)
+    {
+        const auto y = row < 0 ? bottom : (float) row / s;
+        top = std::min (top, y);
+        low = std::max (low, y);
+    }
+    return { columnX[c], top, columnWidth, low - top };
 }
 
 void OutputStrip::updateChannel (ChannelMeter& meter, const LevelMeterSource::Reading& reading, float dt)

@@ -83,6 +83,19 @@ private:
     static void drawClipLamp (juce::Graphics& g, juce::Point<float> centre, float r);
     static void drawLamp (juce::Graphics& g, juce::Point<float> centre, float r);
     void updateChannel (ChannelMeter& meter, const LevelMeterSource::Reading& reading, float dt);
+
+    /** What the strip shows of its meters, at the device's pixel rows: only a change here is
+        worth a repaint. Rows are -1 for a bar or tick that is not drawn. */
+    struct DrawnMeters
+    {
+        std::array<int, 2> barRow { -1, -1 }, holdRow { -1, -1 };
+        std::array<bool, 2> holdRed {}, clip {};
+        juce::String readout;
+        bool readoutRed = false;
+    };
+    DrawnMeters drawnNow() const;
+    juce::RectangleList<int> changedAreas (const DrawnMeters& before, const DrawnMeters& now) const;
+    juce::Rectangle<float> columnSpan (size_t c, std::initializer_list<int> rows) const;
     void layoutKnobs();
 
     LevelMeterSource& meterSource;
@@ -95,6 +108,7 @@ private:
     juce::Rectangle<float> readoutArea;
     PlateCache plateCache;
     FrameClock frameClock;
+    DrawnMeters drawn;
     RefreshAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)

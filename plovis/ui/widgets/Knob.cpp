@@ -1,5 +1,7 @@
 #include "plovis/ui/widgets/Knob.h"
 
+#include "plovis/ui/widgets/DrawnPoints.h"
+
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/widgets/KnobPainter.h"
@@ -195,13 +197,19 @@ bool Knob::refresh (double nowSeconds)
     const auto dt = clock.step (nowSeconds);
 
     // All three advance every frame, whichever of them moved.
-    const auto valueMoved = valueSmoother.advance (dt);
-    const auto hoverMoved = hoverSmoother.advance (dt);
-    const auto dragMoved = dragSmoother.advance (dt);
+    for (auto* smoother : { &valueSmoother, &hoverSmoother, &dragSmoother })
+        smoother->advance (dt);
 
-    if (! (valueMoved || hoverMoved || dragMoved))
+    // The pointer's tip travels the sweep at most at half the knob's larger side from its centre.
+    const auto tipTravel =
+        sweep * 0.5f * (float) juce::jmax (getWidth(), getHeight(), 1) * DrawnPoints::pixelScaleOf (*this);
+    if (! (valueSmoother.movedVisibly (DrawnPoints::visibleStepPixels / tipTravel)
+           || hoverSmoother.movedVisibly (Smoother::amountStep)
+           || dragSmoother.movedVisibly (Smoother::amountStep)))
         return false;
 
+    for (auto* smoother : { &valueSmoother, &hoverSmoother, &dragSmoother })
+        smoother->markDrawn();
     repaint();
     return true;
 }

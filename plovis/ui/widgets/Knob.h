@@ -139,7 +139,8 @@ public:
     void closeTextEntryAsync();
 
     /** One animation step at a display refresh (seconds, monotonic). True when something moved
-        and a repaint was asked for; a settled knob asks for none. */
+        visibly and a repaint was asked for; a settled knob, and the tail of a glide moving by less
+        than can be seen, ask for none (its landing does). */
     bool refresh (double nowSeconds);
 
     //==============================================================================

@@ -25,4 +25,9 @@ bool Smoother::advance (double dtSeconds)
     // A zero time step leaves the value where it was: no movement, no repaint.
     return current != before;
 }
+
+bool Smoother::movedVisibly (float step) const noexcept
+{
+    return current != drawn && (current == target || std::abs (current - drawn) > step);
+}
 } // namespace plovis

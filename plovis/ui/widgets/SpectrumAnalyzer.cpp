@@ -22,6 +22,8 @@ constexpr float steepestSlopeDb = 9.0f;
 constexpr float peakLineThreshold = 0.001f;
 // One display point per two pixels of width.
 constexpr int pixelsPerPoint = 2;
+// Half the trace's 1.4 px stroke and its antialiased edge, around a changed span.
+constexpr float changePadding = 2.0f;
 
 struct SpeedRow
 {
@@ -221,7 +223,12 @@ float SpectrumAnalyzer::frequencyToX (float hz, juce::Rectangle<float> area) con
 
 float SpectrumAnalyzer::levelToY (float db, juce::Rectangle<float> area) const noexcept
 {
-    return area.getY() + (topDb - db) * area.getHeight() / (topDb - getScaleBottomDb());
+    return axisFor (area).levelToY (db);
+}
+
+SpectrumAnalyzerAxis SpectrumAnalyzer::axisFor (juce::Rectangle<float> area) const noexcept
+{
+    return { topDb, getScaleBottomDb(), area.getY(), area.getHeight(), 1.0f };
 }
 
 bool SpectrumAnalyzer::isPreShown() const noexcept
@@ -241,8 +248,6 @@ bool SpectrumAnalyzer::isPostShown() const noexcept
 void SpectrumAnalyzer::update (double nowSeconds)
 {
     const auto dt = (float) clock.step (nowSeconds);
-    bool newData = false;
-    bool peaksMoved = false;
 
     if (! paused && ! settings.frozen.load() && getWidth() >= 1)
     {
@@ -253,10 +258,8 @@ void SpectrumAnalyzer::update (double nowSeconds)
             ballisticsFor (settings.speed.load(), settings.slopeDb.load(), smoothingOverride);
         const auto topHz =
             minHz * std::pow (maxHz / minHz, (float) (pixelsPerPoint * numPoints) / (float) getWidth());
-        const auto preMoved = preTrace.process (minHz, topHz, numPoints, dt, ballistics);
-        const auto postMoved = postTrace.process (minHz, topHz, numPoints, dt, ballistics);
-        newData = preMoved || postMoved;
-        peaksMoved = preTrace.getEngine().peaksMoved || postTrace.getEngine().peaksMoved;
+        preTrace.process (minHz, topHz, numPoints, dt, ballistics);
+        postTrace.process (minHz, topHz, numPoints, dt, ballistics);
     }
     else
     {
@@ -266,14 +269,47 @@ void SpectrumAnalyzer::update (double nowSeconds)
     }
 
     hoverFade.target = hoverPosition.has_value() ? 1.0f : 0.0f;
-    const auto hoverMoved = hoverFade.advance (dt);
-    // The peak line shows only while hovering: its fall is worth a repaint only then.
-    newData = newData || (peaksMoved && hoverFade.current > peakLineThreshold);
+    hoverFade.advance (dt);
+    const auto hoverMoved = hoverFade.movedVisibly (Smoother::amountStep);
+    if (hoverMoved)
+        hoverFade.markDrawn();
+    const DrawnState now { isPreShown(), isPostShown(), getScaleBottomDb() };
+    const auto everything = hoverMoved || now != drawnState;
+    drawnState = now;
 
-    if (newData || hoverMoved || hadNewData != newData)
-        requestRepaint();
+    repaintChanges();
+    if (everything)
+        requestRepaint (getLocalBounds());
+}
 
-    hadNewData = newData;
+// Each trace is compared with what was last drawn of it, every frame, so that its record stays
+// true also while a full repaint covers it.
+void SpectrumAnalyzer::repaintChanges()
+{
+    const auto area = getLocalBounds().toFloat();
+    auto axis = axisFor (area);
+    axis.pixelScale = DrawnPoints::pixelScaleOf (*this);
+    const auto peakLine = hoverFade.current > peakLineThreshold;
+
+    for (auto* trace : { &preTrace, &postTrace })
+    {
+        const auto shown = trace == &preTrace ? drawnState.preShown : drawnState.postShown;
+        const auto carriesPeaks = trace == &postTrace ? drawnState.postShown : ! drawnState.postShown;
+        auto& engine = trace->getEngine();
+        for (const auto& change : engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks))
+            requestRepaint (changedArea (change, (int) engine.levels.size()));
+    }
+}
+
+juce::Rectangle<int> SpectrumAnalyzer::changedArea (const Engine::VisibleChange& change, int pointCount) const
+{
+    const auto pointX = [] (int i) { return (float) (pixelsPerPoint * i) + 1.0f; };
+    const auto first = change.points.getStart(), end = change.points.getEnd();
+    const auto left = first == 0 ? 0.0f : pointX (first - 1) - changePadding;
+    const auto right = end >= pointCount ? (float) getWidth() : pointX (end) + changePadding;
+    const juce::Rectangle<float> area (
+        left, change.y.getStart() - changePadding, right - left, change.y.getLength() + 2.0f * changePadding);
+    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void SpectrumAnalyzer::skipFrame (double nowSeconds)
@@ -283,20 +319,23 @@ void SpectrumAnalyzer::skipFrame (double nowSeconds)
     postTrace.discardPending();
 }
 
-void SpectrumAnalyzer::requestRepaint()
+void SpectrumAnalyzer::requestRepaint (juce::Rectangle<int> area)
 {
+    if (area.isEmpty())
+        return;
+
     if (repaintExclusions.isEmpty())
     {
-        repaint();
+        repaint (area);
         return;
     }
 
-    juce::RectangleList<int> areas (getLocalBounds());
+    juce::RectangleList<int> areas (area);
     for (const auto& excluded : repaintExclusions)
         areas.subtract (excluded);
 
-    for (const auto& area : areas)
-        repaint (area);
+    for (const auto& part : areas)
+        repaint (part);
 }
 
 void SpectrumAnalyzer::resized()
@@ -312,8 +351,9 @@ juce::Path SpectrumAnalyzer::buildPath (const std::vector<float>& values,
     if (values.empty())
         return path;
 
-    const auto bottom = area.getBottom() + 2.0f;
-    const auto yOf = [&] (float db) { return juce::jlimit (area.getY(), bottom, levelToY (db, area)); };
+    const auto axis = axisFor (area);
+    const auto bottom = axis.lowestY();
+    const auto yOf = [&] (float db) { return axis.drawnY (db); };
 
     if (closed)
     {

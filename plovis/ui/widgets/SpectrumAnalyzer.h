@@ -100,8 +100,9 @@ public:
     const Trace& getPostTrace() const noexcept { return postTrace; }
     int getNumPoints() const noexcept { return numPoints; }
 
-    /** One display refresh at a time stamp in seconds: measures, animates, and repaints only when
-        something moved (and once more after the last new data). */
+    /** One display refresh at a time stamp in seconds: measures, animates, and repaints only
+        what visibly moved: the spans of the traces whose drawn points moved, or everything when
+        the hover fade, the traces shown or the scale changed. */
     void update (double nowSeconds);
 
     void paint (juce::Graphics& g) override;
@@ -111,7 +112,10 @@ public:
 
 private:
     void skipFrame (double nowSeconds);
-    void requestRepaint();
+    void repaintChanges();
+    void requestRepaint (juce::Rectangle<int> area);
+    juce::Rectangle<int> changedArea (const Engine::VisibleChange& change, int pointCount) const;
+    SpectrumAnalyzerAxis axisFor (juce::Rectangle<float> area) const noexcept;
     juce::Path buildPath (const std::vector<float>& values, juce::Rectangle<float> area, bool closed) const;
     void paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const;
     void paintFaintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const;
@@ -128,7 +132,18 @@ private:
     float traceOpacity = 1.0f;
     float smoothingOverride = -1.0f;
     int numPoints = 0;
-    bool hadNewData = false;
+    /** What the last refresh found drawn: a change of any of these redraws everything. */
+    struct DrawnState
+    {
+        bool preShown = false, postShown = false;
+        float scaleBottomDb = 0.0f;
+        bool operator!= (const DrawnState& other) const noexcept
+        {
+            return preShown != other.preShown || postShown != other.postShown
+                   || scaleBottomDb != other.scaleBottomDb;
+        }
+    };
+    DrawnState drawnState;
     FrameClock clock;
     juce::Array<juce::Rectangle<int>> repaintExclusions;
     RefreshAttachment refresh;

@@ -75,6 +75,8 @@ void SpectrumAnalyzerEngine::setSpan (float minHzToUse, float topHzToUse, int nu
     topHz = topHzToUse;
     levels.resize ((size_t) numPoints, floorDb);
     peaks.resize ((size_t) numPoints, floorDb);
+    positions.reserve ((size_t) numPoints);
+    drawnAlive = -1.0f;
 }
 
 void SpectrumAnalyzerEngine::restart()
@@ -85,6 +87,7 @@ void SpectrumAnalyzerEngine::restart()
     stalled = true;
     alive = 0.0f;
     idleTime = 1000.0f;
+    drawnAlive = -1.0f;
 }
 
 void SpectrumAnalyzerEngine::reset (int keep)
@@ -260,5 +263,54 @@ bool SpectrumAnalyzerEngine::updatePoints (float dt,
         peaksMoved = peaksMoved || peaks[i] != peakBefore;
     }
     return moved;
+}
+
+const std::vector<SpectrumAnalyzerEngine::VisibleChange>&
+    SpectrumAnalyzerEngine::takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown)
+{
+    changes.clear();
+    const auto n = (int) levels.size();
+    const auto aliveNow = shown ? alive : 0.0f;
+
+    if (aliveNow != drawnAlive)
+    {
+        // The whole trace changes its opacity, or appears, or goes.
+        drawnAlive = aliveNow;
+        drawnLevels.markDrawn (drawnPositions (levels, axis));
+        drawnPeaks.markDrawn (drawnPositions (peaks, axis));
+        if (n > 0)
+            changes.push_back ({ { 0, n }, { axis.top, axis.lowestY() } });
+        return changes;
+    }
+
+    if (drawnAlive <= 0.0f)
+        return changes;
+
+    const auto step = DrawnPoints::visibleStepPixels / axis.pixelScale;
+    addChanges (drawnLevels.takeMoved (drawnPositions (levels, axis), step), axis);
+    if (peaksShown)
+        addChanges (drawnPeaks.takeMoved (drawnPositions (peaks, axis), step), axis);
+    return changes;
+}
+
+const std::vector<float>& SpectrumAnalyzerEngine::drawnPositions (const std::vector<float>& values,
+                                                                  const SpectrumAnalyzerAxis& axis)
+{
+    positions.resize (values.size());
+    std::transform (
+        values.begin(), values.end(), positions.begin(), [&] (float db) { return axis.drawnY (db); });
+    return positions;
+}
+
+void SpectrumAnalyzerEngine::addChanges (const std::vector<VisibleChange>& runs,
+                                         const SpectrumAnalyzerAxis& axis)
+{
+    for (auto run : runs)
+    {
+        // The last point's fill runs down to the bottom corner.
+        if (run.points.getEnd() == (int) levels.size())
+            run.y = run.y.getUnionWith (axis.lowestY());
+        changes.push_back (run);
+    }
 }
 } // namespace plovis

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plovis/ui/widgets/DrawnPoints.h"
+#include "plovis/ui/widgets/SpectrumAnalyzerAxis.h"
 #include "plovis/ui/widgets/SpectrumAnalyzerBallistics.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -44,6 +46,19 @@ public:
     /** Drops the history except the keep newest samples and forgets the averaged spectrum. */
     void reset (int keep);
 
+    /** A run of display points whose drawn trace moved, and the band of y (component pixels) the
+        old and new trace occupy there, the neighbouring points' segments included. */
+    using VisibleChange = DrawnPoints::Run;
+
+    /** What a display drawing this trace on an axis has to redraw since the positions it last
+        drew: the runs of points whose drawn y moved by more than visibleStepPixels device pixels
+        (a level below or above the axis is drawn at its edge, and does not move there), the peak
+        line's points too when it is drawn, and the whole trace when its fade (or being shown)
+        changed. The positions of the points returned count as drawn from then on. Allocates only
+        when the number of points changes. */
+    const std::vector<VisibleChange>&
+        takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown);
+
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> ring;
     std::vector<float> window;
@@ -70,6 +85,11 @@ public:
     float typicalGap = 0.0f;
     /** The last frame moved the peak-hold line. */
     bool peaksMoved = false;
+    /** What the display last drew: the level and peak lines, and the fade it drew them at
+        (negative: not drawn yet at this size). */
+    DrawnPoints drawnLevels;
+    DrawnPoints drawnPeaks;
+    float drawnAlive = -1.0f;
 
 private:
     bool trackStall (int arrived, float dt);
@@ -77,6 +97,12 @@ private:
     void transform (float elapsedSeconds, float averagingMs);
     double bandPower (double lo, double hi, double centreBin) const noexcept;
     bool updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
+    const std::vector<float>& drawnPositions (const std::vector<float>& values,
+                                              const SpectrumAnalyzerAxis& axis);
+    void addChanges (const std::vector<VisibleChange>& runs, const SpectrumAnalyzerAxis& axis);
+
+    std::vector<float> positions;
+    std::vector<VisibleChange> changes;
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyzerEngine)
 };

@@ -35,6 +35,7 @@ public:
     void discardPending() noexcept;
 
     const SpectrumAnalyzerEngine& getEngine() const noexcept { return engine; }
+    SpectrumAnalyzerEngine& getEngine() noexcept { return engine; }
 
 private:
     AnalyzerFifo* fifo = nullptr;

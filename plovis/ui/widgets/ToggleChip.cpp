@@ -141,16 +141,17 @@ void ToggleChip::setWarning (bool shouldWarn)
 bool ToggleChip::refresh (double nowSeconds)
 {
     const auto dt = clock.step (nowSeconds);
-    const auto hoverMoved = hoverSmoother.advance (dt);
-    const auto onMoved = onSmoother.advance (dt);
+    hoverSmoother.advance (dt);
+    onSmoother.advance (dt);
 
-    if (hoverMoved || onMoved)
-    {
-        repaint();
-        return true;
-    }
+    if (! (hoverSmoother.movedVisibly (Smoother::amountStep)
+           || onSmoother.movedVisibly (Smoother::amountStep)))
+        return false;
 
-    return false;
+    hoverSmoother.markDrawn();
+    onSmoother.markDrawn();
+    repaint();
+    return true;
 }
 
 void ToggleChip::mouseEnter (const juce::MouseEvent&) { hoverSmoother.target = isEnabled() ? 1.0f : 0.0f; }

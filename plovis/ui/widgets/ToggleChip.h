@@ -42,8 +42,8 @@ public:
     void setIcon (juce::Path newIcon);
     void setWarning (bool shouldWarn);
 
-    /** One animation step at a display time stamp in seconds; true when something moved and a
-        repaint was asked for. */
+    /** One animation step at a display time stamp in seconds; true when something moved visibly
+        and a repaint was asked for (a glide's tail moving by less than a colour step does not). */
     bool refresh (double nowSeconds);
 
     const Smoother& getOnSmoother() const noexcept { return onSmoother; }

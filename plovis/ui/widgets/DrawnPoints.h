@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+namespace plovis
+{
+/** Where a line through points was last drawn, to tell what of it visibly moved since: a display
+    compares the y at which it would draw each point now with the y it last drew it at, so that
+    a value creeping where it cannot be seen, or by a fraction of a pixel, asks for no repaint. */
+class DrawnPoints
+{
+public:
+    /** A run of moved points (half-open), and the y span their old and new positions and those of
+        the points beside them cover: the segments to the run's neighbours move with it. */
+    struct Run
+    {
+        juce::Range<int> points;
+        juce::Range<float> y;
+    };
+
+    /** Movement below this fraction of a device pixel cannot be seen. */
+    static constexpr float visibleStepPixels = 1.0f / 8.0f;
+
+    /** Moved points this close to each other are taken as one run: fewer, slightly wider
+        repaints. */
+    static constexpr int joinedGap = 8;
+
+    /** Device pixels per component pixel at which a component is drawn now: its transforms,
+        its window's and the display's scale. */
+    static float pixelScaleOf (const juce::Component& component);
+
+    /** Takes every position as drawn, as after a repaint of the whole line. */
+    void markDrawn (const std::vector<float>& y) { drawn = y; }
+
+    /** The runs of points now at y that moved by more than step from where they were drawn;
+        those points count as drawn at their new positions from then on. A line of another length
+        than the one drawn moved everywhere. */
+    const std::vector<Run>& takeMoved (const std::vector<float>& y, float step);
+
+private:
+    Run take (const std::vector<float>& y, int first, int last);
+
+    std::vector<float> drawn;
+    std::vector<Run> runs;
+};
+} // namespace plovis
