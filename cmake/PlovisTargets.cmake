@@ -20,15 +20,21 @@ function(plovis_use_shared_code target)
         VISIBILITY_INLINES_HIDDEN TRUE)
 endfunction()
 
+# Compiles a target against the VST3 host's own JUCE (the host suites' `plovis_vst3_host`) and
+# links it, and builds the plug-in's bundle first, for the target to load from PLOVIS_BUILT_MODULE.
+function(plovis_use_vst3_host target)
+    target_include_directories(${target} SYSTEM PRIVATE
+        $<TARGET_PROPERTY:plovis_vst3_host,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE
+        $<TARGET_PROPERTY:plovis_vst3_host,COMPILE_DEFINITIONS>
+        PLOVIS_BUILT_MODULE="$<TARGET_FILE:TamselResonance_VST3>")
+    target_link_libraries(${target} PRIVATE plovis_vst3_host plovis_warnings)
+    add_dependencies(${target} TamselResonance_VST3)
+endfunction()
+
 # A static library of every .cpp in the given folders (relative to the project root), compiled
 # against the plug-in's shared code.
 function(plovis_add_library target)
-    plovis_add_sources_library(${target} ${ARGN})
-    plovis_use_shared_code(${target})
-endfunction()
-
-# The same without any of JUCE.
-function(plovis_add_sources_library target)
     set(sources)
     foreach(folder IN LISTS ARGN)
         file(GLOB folder_sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${folder}/*.cpp")
@@ -42,45 +48,27 @@ function(plovis_add_sources_library target)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PRIVATE plovis_warnings)
-    set_target_properties(${target} PROPERTIES
-        POSITION_INDEPENDENT_CODE TRUE
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN TRUE)
+    plovis_use_shared_code(${target})
 endfunction()
 
-# JUCE's core, audio basics and dsp modules (with audio formats, which dsp depends on) compiled
-# on their own, for code that needs no more of JUCE than the spectral engine: the engine's tests
-# and the benchmarks link it. The plug-in does not: its shared code holds these modules already.
-function(plovis_add_engine_juce target)
-    # Built only for what links it, so a plug-in-only build does not compile these modules twice.
-    add_library(${target} STATIC EXCLUDE_FROM_ALL)
-    target_link_libraries(${target}
-        PRIVATE
-            juce::juce_core
-            juce::juce_audio_basics
-            juce::juce_dsp
-        PUBLIC
-            $<$<NOT:$<BOOL:${PLOVIS_SANITIZER}>>:juce::juce_recommended_config_flags>)
-    target_compile_definitions(${target} PUBLIC
-        JUCE_USE_CURL=0
-        JUCE_WEB_BROWSER=0
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_USE_OGGVORBIS=0
-        JUCE_USE_FLAC=0)
-    set_target_properties(${target} PROPERTIES
-        POSITION_INDEPENDENT_CODE TRUE
-        CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN TRUE)
-endfunction()
-
-# Compiles a target against the engine's JUCE modules without linking them, so that its object
-# code can go into the plug-in (whose shared code has those modules) as well as into executables
-# that link `juce_target` for them.
-function(plovis_use_engine_juce target juce_target)
-    target_include_directories(${target} SYSTEM PRIVATE
-        $<TARGET_PROPERTY:${juce_target},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${target} PRIVATE
-        $<TARGET_PROPERTY:${juce_target},COMPILE_DEFINITIONS>)
+# When PLOVIS_PRECOMPILED_HEADERS is on, gives a target that uses the plug-in's shared code a
+# precompiled header of JUCE's processor and GUI headers (with gtest's, given TESTS), or reuses
+# that of another target. A precompiled header serves only targets compiled with the same
+# options: libraries (position-independent code) and executables (position-independent
+# executables) each need their own.
+function(plovis_precompile_juce_headers target)
+    cmake_parse_arguments(PARSE_ARGV 1 pch "TESTS" "REUSE_FROM" "")
+    if(NOT PLOVIS_PRECOMPILED_HEADERS)
+        return()
+    endif()
+    if(pch_REUSE_FROM)
+        target_precompile_headers(${target} REUSE_FROM ${pch_REUSE_FROM})
+        return()
+    endif()
+    target_precompile_headers(${target} PRIVATE <juce_audio_processors/juce_audio_processors.h>)
+    if(pch_TESTS)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    endif()
 endfunction()
 
 # FFTW's single-precision library and its planner lock, linked statically with their symbols
