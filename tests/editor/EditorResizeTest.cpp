@@ -262,8 +262,8 @@ TEST (EditorResize, CachedLayersKeepTheirRenderScaleUntilTheSizeSettles)
 }
 } // namespace
 
-// The editor fills only the margins around the scaled Content: wherever the Content's edge falls
-// within a pixel, that pixel must still be painted, beside the Content or beneath it.
+// Every pixel of an off-aspect window is painted: the margins around the scaled Content and,
+// wherever the Content's edge falls within a pixel, that pixel beside it or beneath it.
 TEST (EditorPaint, OffAspectWindowsLeaveNoPixelUnpainted)
 {
     ShellTestProduct product;

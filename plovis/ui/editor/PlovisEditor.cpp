@@ -359,23 +359,8 @@ void PlovisEditor::refreshFooter()
 //==============================================================================
 void PlovisEditor::paint (juce::Graphics& g)
 {
-    // JUCE paints beneath a transformed child even when it is opaque, so the Content's own area is
-    // left out here by hand: only the margins around it need the fill.
-    g.excludeClipRegion (coveredByContent());
     const auto& palette = getPalette();
     g.fillAll (palette.isSkin (Skin::sarik) ? sarik::black : palette.frame);
-}
-
-juce::Rectangle<int> PlovisEditor::coveredByContent() const
-{
-    // Only the whole pixels the scaled Content covers: a pixel it touches only in part still needs
-    // the fill beneath its antialiased edge.
-    const auto area = content.getLocalBounds().toFloat().transformedBy (content.getTransform());
-    const auto left = (int) std::ceil (area.getX()), top = (int) std::ceil (area.getY());
-    const auto right = (int) std::floor (area.getRight()), bottom = (int) std::floor (area.getBottom());
-    if (! content.isVisible() || right <= left || bottom <= top)
-        return {};
-    return { left, top, right - left, bottom - top };
 }
 
 void PlovisEditor::resized()

@@ -158,8 +158,6 @@ private:
     void beginLiveResize();
     void endLiveResize();
     void setSizeForScale (double scale);
-    /** The whole pixels of the editor that the scaled Content paints over. */
-    juce::Rectangle<int> coveredByContent() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlovisEditor)
 };
