@@ -261,3 +261,24 @@ TEST (EditorResize, CachedLayersKeepTheirRenderScaleUntilTheSizeSettles)
     EXPECT_FLOAT_EQ (f.editor.gain.lastRenderScale, 2.0f);
 }
 } // namespace
+
+// Every pixel of an off-aspect window is painted: the margins around the scaled Content and,
+// wherever the Content's edge falls within a pixel, that pixel beside it or beneath it.
+TEST (EditorPaint, OffAspectWindowsLeaveNoPixelUnpainted)
+{
+    ShellTestProduct product;
+    ShellTestEditor editor { product };
+    const auto w = editor.getWidth(), h = editor.getHeight();
+
+    for (const auto& size : { juce::Point<int> { w + 37, h }, juce::Point<int> { w, h + 23 } })
+        for (const auto scale : { 1.0f, 1.25f, 1.5f })
+        {
+            editor.setSize (size.x, size.y);
+            const auto image = plovis::test::renderComponent ("off-aspect", editor, scale);
+            int unpainted = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    unpainted += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+            EXPECT_EQ (unpainted, 0) << size.toString() << " at " << scale;
+        }
+}
