@@ -107,7 +107,6 @@ bool SpectrumAnalyzerEngine::process (float dt,
                                       float sampleRate,
                                       const SpectrumAnalyzerBallistics& ballistics)
 {
-    peaksMoved = false;
     if (levels.empty())
         return false;
 
@@ -133,8 +132,7 @@ bool SpectrumAnalyzerEngine::process (float dt,
     if (! hasSpectrum)
         return false;
 
-    // Settled points (digital silence, a steady tone) ask for no repaint; the peak line, drawn only
-    // on demand, reports its own movement.
+    // Settled points (digital silence, a steady tone) ask for no repaint.
     return updatePoints (dt, sr, ballistics) || wokeUp;
 }
 
@@ -254,13 +252,11 @@ bool SpectrumAnalyzerEngine::updatePoints (float dt,
 
         auto& level = levels[i];
         const auto before = level;
-        const auto peakBefore = peaks[i];
         level += (target - level) * (target > level ? rise : fall);
         if (std::abs (target - level) < settledDb)
             level = target;
         peaks[i] = std::max (peaks[i] - peakFallDbPerSecond * dt, level);
         moved = moved || level != before;
-        peaksMoved = peaksMoved || peaks[i] != peakBefore;
     }
     return moved;
 }

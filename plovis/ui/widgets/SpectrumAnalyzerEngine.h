@@ -40,7 +40,7 @@ public:
     void restart();
 
     /** One display frame of dt seconds; true when there is something to redraw: a level or the
-        fade moved. Whether the peak line moved is left in peaksMoved. */
+        fade moved. */
     bool process (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
 
     /** Drops the history except the keep newest samples and forgets the averaged spectrum. */
@@ -83,8 +83,6 @@ public:
     float alive = 0.0f;
     float idleTime = 1000.0f;
     float typicalGap = 0.0f;
-    /** The last frame moved the peak-hold line. */
-    bool peaksMoved = false;
     /** What the display last drew: the level and peak lines, and the fade it drew them at
         (negative: not drawn yet at this size). */
     DrawnPoints drawnLevels;

@@ -44,10 +44,7 @@ bool SpectrumAnalyzerTrace::process (float minHz,
                                      const SpectrumAnalyzerBallistics& ballistics)
 {
     if (fifo == nullptr || numPoints <= 0 || ! enabled)
-    {
-        engine.peaksMoved = false;
         return false;
-    }
 
     engine.setSpan (minHz, topHz, numPoints);
     engine.write (scratch.data(), fifo->read (scratch.data(), (int) scratch.size()));
