@@ -2,6 +2,8 @@
 
 #include "plovis/ui/sarik/SarikPalette.h"
 
+#include <cstdint>
+
 namespace plovis
 {
 namespace
@@ -161,5 +163,38 @@ void applySkin (Skin skin, Accent& accent)
         screen.accent.primary = juce::Colour { 0xffedeaf2 };
         screen.accent.secondary = juce::Colour { 0xffc9c4dc };
     }
+}
+juce::String getPaletteKey()
+{
+    // FNV-1a over every colour's ARGB value: short enough to sit in every cache key.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash] (std::uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+        {
+            hash ^= (value >> shift) & 0xffu;
+            hash *= 1099511628211ull;
+        }
+    };
+
+    for (const auto* palette : { &getPalette(), &getScreenPalette() })
+    {
+        for (const auto& colour : { palette->base,           palette->window,
+                                    palette->band,           palette->well,
+                                    palette->panel,          palette->face,
+                                    palette->faceHover,      palette->line,
+                                    palette->lineStrong,     palette->overlay,
+                                    palette->overlayStrong,  palette->text,
+                                    palette->textDim,        palette->textFaint,
+                                    palette->textDisabled,   palette->danger,
+                                    palette->warning,        palette->positive,
+                                    palette->frame,          palette->highlight,
+                                    palette->accent.primary, palette->accent.secondary,
+                                    palette->accent.onLight, palette->accent.extra })
+            add (colour.getARGB());
+        add ((std::uint32_t) palette->skin);
+        add (palette->dark ? 1u : 0u);
+    }
+    return juce::String::toHexString ((juce::int64) hash);
 }
 } // namespace plovis

@@ -62,4 +62,9 @@ Palette& getScreenPalette();
 /** Fills both palettes for the skin. The Sarik skin brings its own accent, which it also writes
     back into the caller's accent; pass a copy to keep the product's. */
 void applySkin (Skin skin, Accent& accent);
+
+/** Names the palettes in force (skin, every colour and the accent of both), for the keys of cached
+    images whose pixels depend on them: an image cached under one skin must not be found under
+    another. */
+juce::String getPaletteKey();
 } // namespace plovis
