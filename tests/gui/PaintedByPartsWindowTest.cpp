@@ -1,0 +1,489 @@
+#include "ostrel/processor/OstrelProcessor.h"
+#include "ostrel/processor/ParamIDs.h"
+#include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SkinOverride.h"
+#include "plovis/ui/widgets/SpectrumAnalyzer.h"
+#include "uisupport/DesktopSession.h"
+#include "uisupport/ImageDifference.h"
+#include "uisupport/RealTimeAudio.h"
+#include "uisupport/SyntheticEvents.h"
+#include "uisupport/UiTestSupport.h"
+#include "uisupport/WindowPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+
+// The product's editor repaints only what visibly moved. Whatever it leaves alone must still be
+// right: at moments while the display moves, the window as the X server holds it must equal the
+// whole editor painted at once in the same state.
+namespace ostrel
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// What a step below the repaint threshold (1/8 device px) may leave behind: an antialiased edge
+// off by up to an eighth of its contrast, which for the brightest line on the darkest ground is
+// about 30/255. Stale content is off by 100 to 250.
+constexpr int allowedDifference = 40;
+// Such shifts stay on a few edges: more than this many pixels off by more than a trace of
+// rounding is content that was not repainted.
+constexpr int roundingDifference = 8;
+constexpr int allowedPixelsOverRounding = 400;
+
+/** One sample of what the processor hears, at a time in seconds since the program began. */
+using Signal = std::function<float (double seconds, juce::Random& random)>;
+
+float sine (double hz, double seconds)
+{
+    return (float) std::sin (juce::MathConstants<double>::twoPi * hz * seconds);
+}
+
+/** Uniform noise of an RMS level in dBFS. */
+float noise (juce::Random& random, float rmsDbfs)
+{
+    return juce::Decibels::decibelsToGain (rmsDbfs) * std::sqrt (3.0f) * (2.0f * random.nextFloat() - 1.0f);
+}
+
+plovis::test::RealTimeAudio::Source sourceOf (Signal signal)
+{
+    return [signal = std::move (signal), random = juce::Random (11), sample = (std::int64_t) 0] (
+               juce::AudioBuffer<float>& buffer, double rate) mutable
+    {
+        for (int i = 0; i < buffer.getNumSamples(); ++i, ++sample)
+        {
+            const auto value = signal ((double) sample / rate, random);
+            for (int c = 0; c < buffer.getNumChannels(); ++c)
+                buffer.setSample (c, i, value);
+        }
+    };
+}
+
+/** Noise with a resonance and a few tones that stand still: a display in steady motion. */
+float steadyMix (double t, juce::Random& random)
+{
+    return noise (random, -30.0f) + 0.25f * sine (1000.0, t) + 0.2f * sine (150.0, t)
+           + 0.1f * sine (5000.0, t);
+}
+
+struct PaintedByParts;
+
+/** A run of the editor: signals, settings and gestures, with moments to compare along the way. */
+struct Program
+{
+    const char* name;
+    void (*run) (PaintedByParts&);
+};
+
+struct Run
+{
+    Program program;
+    float scale;
+};
+
+void PrintTo (const Run& run, std::ostream* out)
+{
+    *out << run.program.name << " at " << juce::roundToInt (run.scale * 100.0f) << " %";
+}
+
+struct PaintedByParts : testing::TestWithParam<Run>
+{
+    PaintedByParts()
+    {
+        plovis::SpectrumAnalyzer::resetSettings();
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~PaintedByParts() override
+    {
+        audio.reset();
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        plovis::SpectrumAnalyzer::resetSettings(); // process-wide: the next test starts afresh
+        plovis::getSkinOverride() = savedSkin;     // the product forces its skin for good
+    }
+
+    void open (float scale)
+    {
+        processor.setUiScale (scale);
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+        editor->setTopLeftPosition (40, 40);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        ASSERT_TRUE (plovis::test::runMessagesUntil ([this] { return editor->isShowing(); }));
+        waitForWindowSize();
+        // The pointer stays off the window: the gestures here go to the screen alone. (Without
+        // --sync, which waits for a movement that never comes when the pointer is there already.)
+        ASSERT_TRUE (plovis::test::xdotool ({ "mousemove", "1910", "1190" }));
+        audio.emplace (processor, blockSize, sampleRate);
+    }
+
+    void play (Signal signal) { audio->setSource (sourceOf (std::move (signal))); }
+    void silence() { audio->setSource ({}); }
+    static void let (int milliseconds) { plovis::test::runMessages (milliseconds); }
+
+    /** A size the window manager has applied: before that, the server holds no full picture. */
+    void waitForWindowSize()
+    {
+        ASSERT_TRUE (plovis::test::runMessagesUntil (
+            [this] { return plovis::test::windowHasComponentSize (*editor); }));
+    }
+
+    void resize (int width)
+    {
+        editor->setSize (
+            width, juce::roundToInt (width * (double) OstrelEditor::baseHeight / OstrelEditor::baseWidth));
+        waitForWindowSize();
+    }
+
+    juce::String momentName (const juce::String& moment) const
+    {
+        return juce::String ("parts-") + GetParam().program.name + "-"
+               + juce::String (juce::roundToInt (GetParam().scale * 100.0f)) + "-"
+               + moment.replace (" ", "-");
+    }
+
+    /** The window as the server holds it after every pending repaint, against the whole editor
+        painted in the same state: nothing runs between the two. */
+    void expectPaintedWhole (const juce::String& moment)
+    {
+        ASSERT_TRUE (plovis::test::flushPendingPaints (*editor)) << moment;
+        const auto window = plovis::test::readWindowPixels (*editor);
+        ASSERT_TRUE (window.isValid()) << moment << ": the window is not wholly on screen";
+        const auto scale = (float) editor->getPeer()->getPlatformScaleFactor();
+        const auto whole = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+
+        const auto difference = plovis::test::ImageDifference::between (window, whole, roundingDifference);
+        std::printf ("%s: largest difference %d at (%d, %d), %d pixels over %d in %s\n",
+                     momentName (moment).toRawUTF8(),
+                     difference.largest,
+                     difference.largestAt.x,
+                     difference.largestAt.y,
+                     difference.pixelsAbove,
+                     roundingDifference,
+                     difference.areaAbove.toString().toRawUTF8());
+        largest = std::max (largest, difference.largest);
+        mostPixelsOverRounding = std::max (mostPixelsOverRounding, difference.pixelsAbove);
+
+        if (difference.largest <= allowedDifference && difference.pixelsAbove <= allowedPixelsOverRounding)
+            return;
+
+        const auto name = momentName (moment);
+        plovis::test::dump (name + "-window", window);
+        plovis::test::dump (name + "-whole", whole);
+        plovis::test::dump (name + "-difference",
+                            plovis::test::ImageDifference::picture (window, whole, roundingDifference));
+        ADD_FAILURE() << moment << ": the window differs from the editor painted whole by up to "
+                      << difference.largest << "/255 at (" << difference.largestAt.x << ", "
+                      << difference.largestAt.y << "), " << difference.pixelsAbove << " pixels over "
+                      << roundingDifference << " in " << difference.areaAbove.toString() << "; see " << name
+                      << "-window.png, -whole.png and -difference.png in the test "
+                      << "output's ui folder (PLOVIS_UI_DUMP when set)";
+    }
+
+    // Gestures on the screen, in its own coordinates.
+    OstrelScreen& screen() { return editor->getScreen(); }
+    juce::Rectangle<float> graph() { return screen().getGraphBounds(); }
+    juce::Point<float> bead (int handle)
+    {
+        return { screen().getRuleX (handle), screen().getGeometry().getBeadY() };
+    }
+    juce::Point<float> inGraph (float x, float y)
+    {
+        return graph().getPosition() + juce::Point<float> (x, y);
+    }
+
+    void hover (juce::Point<float> at) { screen().mouseMove (plovis::test::mouseAt (screen(), at)); }
+    void leaveScreen() { screen().mouseExit (plovis::test::mouseAt (screen(), {})); }
+    void press (juce::Point<float> at)
+    {
+        pressedAt = at;
+        screen().mouseDown (plovis::test::mouseAt (screen(), at, juce::ModifierKeys::leftButtonModifier));
+    }
+    void drag (juce::Point<float> to)
+    {
+        screen().mouseDrag (
+            plovis::test::mouseEvent (screen(), to, juce::ModifierKeys::leftButtonModifier, pressedAt));
+    }
+    void release (juce::Point<float> at)
+    {
+        screen().mouseUp (plovis::test::mouseEvent (screen(), at, {}, pressedAt));
+    }
+
+    /** Drags in steps with the display moving in between. */
+    void dragBy (float dx, int steps)
+    {
+        for (int i = 1; i <= steps; ++i)
+        {
+            drag (pressedAt + juce::Point<float> (dx * (float) i / (float) steps, 0.0f));
+            let (60);
+        }
+    }
+
+    void setParameter (const juce::String& id, float value)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        parameter->endChangeGesture();
+    }
+
+    /** The post trace's highest point reaches into the band the curve hangs in. */
+    bool traceReachesCurveBand()
+    {
+        auto& analyzer = screen().getAnalyzer();
+        const auto& levels = analyzer.getPostTrace().getEngine().levels;
+        if (levels.empty())
+            return false;
+        const auto top = analyzer.levelToY (*std::max_element (levels.begin(), levels.end()),
+                                            analyzer.getBounds().toFloat());
+        return top < (float) screen().getCurveBand().getBottom();
+    }
+
+    const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
+    OstrelProcessor processor;
+    std::unique_ptr<OstrelEditor> editor;
+    std::optional<plovis::test::RealTimeAudio> audio;
+    juce::Point<float> pressedAt;
+    int largest = 0;
+    int mostPixelsOverRounding = 0;
+};
+
+//==============================================================================
+// A resonance that moves from 1 kHz to 3 kHz, under a low tone swelling until the spectrum
+// reaches into the curve's band at the top of the graph.
+void movingResonance (PaintedByParts& f)
+{
+    f.play (
+        [] (double t, juce::Random& random)
+        {
+            const auto swell = 0.15f + 0.6f * (float) std::min (1.0, t / 5.0);
+            return noise (random, -32.0f) + 0.25f * sine (t < 3.0 ? 1000.0 : 3000.0, t)
+                   + swell * sine (94.0, t);
+        });
+
+    bool reached = false;
+    for (const auto& [wait, moment] : { std::pair { 1500, "at 1 kHz" },
+                                        std::pair { 1000, "at 1 kHz with the low tone swelling" },
+                                        std::pair { 700, "moved to 3 kHz" },
+                                        std::pair { 800, "settling at 3 kHz" },
+                                        std::pair { 1000, "under a loud low tone" } })
+    {
+        f.let (wait);
+        f.expectPaintedWhole (moment);
+        reached = f.traceReachesCurveBand() || reached;
+    }
+    EXPECT_TRUE (reached) << "the low tone never lifted the trace into the curve's band";
+}
+
+// Several tones and noise at changing levels, then silence: the traces fade, the curve returns
+// to rest, and after a click on the output strip its meters are down.
+void musicThenSilence (PaintedByParts& f)
+{
+    f.play (
+        [] (double t, juce::Random& random)
+        {
+            if (t >= 3.0)
+                return 0.0f;
+            const auto level = 0.6f + 0.4f * sine (0.7, t);
+            auto chord = 0.0f;
+            int voice = 0;
+            for (const auto hz : { 196.0, 247.0, 294.0, 392.0 })
+                chord += (0.5f + 0.5f * sine (1.3, t + 0.2 * voice++)) * sine (hz, t);
+            const auto burst = std::fmod (t, 0.5) < 0.1 ? noise (random, -20.0f) : 0.0f;
+            const auto lead = t > 1.5 ? 0.12f * sine (2500.0, t) : 0.0f;
+            return level * (0.08f * chord + burst + lead) + noise (random, -45.0f);
+        });
+
+    f.let (1200);
+    f.expectPaintedWhole ("music");
+    f.let (1000);
+    f.expectPaintedWhole ("music with a lead");
+    f.let (900);
+    f.expectPaintedWhole ("just silent");
+    f.let (1200);
+    f.expectPaintedWhole ("fading");
+    f.let (3000);
+
+    auto& strip = f.editor->getOutputStrip();
+    plovis::test::click (strip, { strip.getWidth() * 0.5f, 150.0f });
+    f.expectPaintedWhole ("strip clicked");
+    f.let (1500);
+    f.expectPaintedWhole ("at rest");
+
+    auto deepest = 0.0f;
+    for (int band = 0; band < ReductionCurve::numBands; ++band)
+        deepest = std::max (deepest, f.screen().getCurve()[band]);
+    EXPECT_EQ (deepest, 0.0f) << "the curve is not back at rest";
+    EXPECT_EQ (f.screen().getAnalyzer().getPostTrace().getEngine().alive, 0.0f) << "the traces are not gone";
+    EXPECT_LE (f.editor->getOutputStrip().getChannel (0).levelDb, -60.0f) << "the meter is not down";
+}
+
+// Bypass on and off, Mix moved, and the analyser's range and traces switched, with signal.
+void switchesAndSettings (PaintedByParts& f)
+{
+    f.play (steadyMix);
+    f.let (1500);
+    f.expectPaintedWhole ("playing");
+
+    auto& bypass = f.editor->getBypassChip();
+    plovis::test::click (bypass);
+    f.let (500);
+    f.expectPaintedWhole ("bypassed");
+    plovis::test::click (bypass);
+    f.let (500);
+    f.expectPaintedWhole ("back on");
+
+    f.setParameter (ParamIDs::mix, 40.0f);
+    f.let (500);
+    f.expectPaintedWhole ("mix at 40 %");
+
+    auto& settings = plovis::SpectrumAnalyzer::getSettings();
+    plovis::SpectrumAnalyzer::setRangeSetting (60.0f);
+    f.let (400);
+    f.expectPaintedWhole ("range 60 dB");
+    settings.showMode = plovis::SpectrumAnalyzer::postOnly;
+    f.let (400);
+    f.expectPaintedWhole ("post only");
+    settings.showMode = plovis::SpectrumAnalyzer::off;
+    f.let (400);
+    f.expectPaintedWhole ("analyser off");
+    settings.showMode = plovis::SpectrumAnalyzer::preAndPost;
+    plovis::SpectrumAnalyzer::setRangeSetting (0.0f);
+    f.let (500);
+    f.expectPaintedWhole ("default range and both traces");
+}
+
+// A band edge hovered, dragged and released; the other pressed without hovering first, dragged,
+// and let go of by a press away from the handles, as when its release never came.
+void bandEdges (PaintedByParts& f)
+{
+    f.play (steadyMix);
+    f.let (1000);
+
+    f.hover (f.bead (1));
+    f.let (300);
+    f.expectPaintedWhole ("Low hovered");
+    f.press (f.bead (1));
+    f.dragBy (100.0f, 4);
+    f.expectPaintedWhole ("Low half dragged");
+    f.dragBy (200.0f, 4);
+    f.expectPaintedWhole ("Low dragged");
+    f.release (f.pressedAt + juce::Point<float> (200.0f, 0.0f));
+    f.let (200);
+    f.expectPaintedWhole ("Low released");
+    f.leaveScreen();
+    f.let (200);
+    f.expectPaintedWhole ("pointer gone");
+
+    f.press (f.bead (2));
+    f.dragBy (-120.0f, 6);
+    f.expectPaintedWhole ("High dragged");
+    const auto away = f.inGraph (f.graph().getWidth() * 0.6f, f.graph().getHeight() - 60.0f);
+    f.press (away);
+    f.let (300);
+    f.expectPaintedWhole ("pressed away from the handles");
+    f.release (away);
+}
+
+// The hover readout moved across the graph, below it and off the screen.
+void hoverReadout (PaintedByParts& f)
+{
+    f.play ([] (double t, juce::Random& random) { return noise (random, -30.0f) + 0.3f * sine (1000.0, t); });
+    f.let (1500);
+
+    const auto resonanceX = f.screen().frequencyToX (1000.0f) - f.graph().getX();
+    for (int step = 0; step < 16; ++step)
+    {
+        const auto x = 40.0f + (f.graph().getWidth() - 80.0f) * (float) step / 15.0f;
+        f.hover (f.inGraph (x, 70.0f));
+        f.let (70);
+        if (step % 5 == 4)
+            f.expectPaintedWhole ("hovering " + juce::String (step));
+    }
+
+    f.hover (f.inGraph (resonanceX, 70.0f));
+    f.let (200);
+    f.expectPaintedWhole ("hovering the resonance");
+    f.hover (f.inGraph (resonanceX, f.graph().getHeight() + 8.0f));
+    f.let (150);
+    f.expectPaintedWhole ("below the graph");
+    f.leaveScreen();
+    f.let (200);
+    f.expectPaintedWhole ("off the screen");
+}
+
+// The window resized in steps, one of them a single pixel, while the display moves; then the
+// scale chosen as the Interface size menu chooses it.
+void resizeAndScale (PaintedByParts& f)
+{
+    f.play (steadyMix);
+    f.let (1000);
+
+    const auto start = f.GetParam().scale;
+    const auto first = start < 1.2f ? 902 : 1148;
+    for (const auto width : { first, 1013, 1014 })
+    {
+        f.resize (width);
+        f.let (60);
+        f.expectPaintedWhole ("resizing to " + juce::String (width));
+        f.let (400);
+        f.expectPaintedWhole ("resized to " + juce::String (width));
+    }
+
+    for (const auto scale : { 1.25f, start })
+    {
+        f.editor->getHeader().onInterfaceScale (scale);
+        f.waitForWindowSize();
+        f.let (500);
+        f.expectPaintedWhole ("interface size " + juce::String (juce::roundToInt (scale * 100.0f)));
+    }
+}
+
+TEST_P (PaintedByParts, WindowEqualsTheEditorPaintedWhole)
+{
+    ASSERT_TRUE (plovis::test::hasDisplay());
+    open (GetParam().scale);
+    ASSERT_FALSE (HasFatalFailure());
+
+    GetParam().program.run (*this);
+
+    RecordProperty ("largestDifference", largest);
+    RecordProperty ("mostPixelsOverRounding", mostPixelsOverRounding);
+}
+
+const Program programs[] = { { "MovingResonance", movingResonance },
+                             { "MusicThenSilence", musicThenSilence },
+                             { "SwitchesAndSettings", switchesAndSettings },
+                             { "BandEdges", bandEdges },
+                             { "HoverReadout", hoverReadout },
+                             { "ResizeAndScale", resizeAndScale } };
+
+std::vector<Run> allRuns()
+{
+    std::vector<Run> runs;
+    for (const auto& program : programs)
+        for (const auto scale : { 1.0f, 1.5f })
+            runs.push_back ({ program, scale });
+    return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P (Programs,
+                          PaintedByParts,
+                          testing::ValuesIn (allRuns()),
+                          [] (const testing::TestParamInfo<Run>& run)
+                          {
+                              return std::string (run.param.program.name) + "At"
+                                     + std::to_string (juce::roundToInt (run.param.scale * 100.0f));
+                          });
+} // namespace
+} // namespace ostrel
