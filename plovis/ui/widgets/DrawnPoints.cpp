@@ -35,7 +35,12 @@ const std::vector<DrawnPoints::Run>& DrawnPoints::takeMoved (const std::vector<f
         return runs;
     }
 
-    const auto moved = [&] (int i) { return std::abs (y[(size_t) i] - drawn[(size_t) i]) > step; };
+    const auto moved = [&] (int i)
+    {
+        const auto index = (size_t) i;
+        const auto resting = y[index] == previous[index];
+        return std::abs (y[index] - drawn[index]) > (resting ? 0.0f : step);
+    };
 
     for (int i = 0; i < n; ++i)
     {
@@ -50,6 +55,7 @@ const std::vector<DrawnPoints::Run>& DrawnPoints::takeMoved (const std::vector<f
         runs.push_back (take (y, i, last));
         i = last;
     }
+    previous = y;
     return runs;
 }
 

@@ -32,17 +32,24 @@ public:
     static float pixelScaleOf (const juce::Component& component);
 
     /** Takes every position as drawn, as after a repaint of the whole line. */
-    void markDrawn (const std::vector<float>& y) { drawn = y; }
+    void markDrawn (const std::vector<float>& y)
+    {
+        drawn = y;
+        previous = y;
+    }
 
-    /** The runs of points now at y that moved by more than step from where they were drawn;
-        those points count as drawn at their new positions from then on. A line of another length
-        than the one drawn moved everywhere. */
+    /** The runs of points now at y that moved by more than step from where they were drawn, or
+        that came to rest (the same y as at the previous call) anywhere but where they were drawn:
+        a value that lands is drawn exactly where it rests, so a line at rest is pixel for pixel
+        the line that never moved. Those points count as drawn at their new positions from then on.
+        A line of another length than the one drawn moved everywhere. */
     const std::vector<Run>& takeMoved (const std::vector<float>& y, float step);
 
 private:
     Run take (const std::vector<float>& y, int first, int last);
 
     std::vector<float> drawn;
+    std::vector<float> previous; // the positions at the previous call, to tell which are at rest
     std::vector<Run> runs;
 };
 } // namespace plovis
