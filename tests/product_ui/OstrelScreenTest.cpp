@@ -153,7 +153,8 @@ TEST_F (ScreenFixture, TheCurveRepaintsOnlyAroundABandThatVisiblyMoves)
     EXPECT_FLOAT_EQ (screen->getCurve()[300], 6.005f) << "the curve itself follows at once";
 
     // Once at rest it is drawn exactly where it rests, once, around that band alone.
-    screen->updateCurve (clock += frame);
+    for (int call = 0; call < plovis::DrawnPoints::restCalls; ++call)
+        screen->updateCurve (clock += frame);
     const auto landed = repaints.requested.getBounds();
     EXPECT_TRUE (landed.getHorizontalRange().contains (bandX)) << landed.toString();
     EXPECT_LT (landed.getWidth(), 40) << landed.toString();

@@ -365,8 +365,11 @@ TEST (AnalyzerEngineRedraw, APointThatComesToRestIsDrawnExactlyWhereItRests)
     trace.engine.levels[40] = -20.02f;
     EXPECT_TRUE (trace.changes().empty()) << "still moving: an invisible step";
 
+    for (int call = 1; call < plovis::DrawnPoints::restCalls; ++call)
+        EXPECT_TRUE (trace.changes().empty()) << "not yet at rest: measurements hold a while";
+
     const auto& landed = trace.changes();
-    ASSERT_EQ (landed.size(), 1u) << "at rest one frame later, a little off where it was drawn";
+    ASSERT_EQ (landed.size(), 1u) << "at rest, a little off where it was drawn";
     EXPECT_EQ (landed[0].points, juce::Range<int> (40, 41));
     EXPECT_TRUE (trace.changes().empty()) << "drawn where it rests, it asks no more";
 }
