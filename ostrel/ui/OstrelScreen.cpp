@@ -477,10 +477,12 @@ juce::Image OstrelScreen::renderGrid (float s)
     const auto gx = geometry.graph.getX(), gy = geometry.graph.getY();
     const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
 
+    // Cleared: at a fractional scale the last row and column are only partly painted over, and
+    // would otherwise blend with whatever the memory held.
     juce::Image image (juce::Image::RGB,
                        juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
                        juce::jmax (1, juce::roundToInt ((float) getHeight() * s)),
-                       false);
+                       true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (s));
     plovis::sarik::drawScreenBackground (g, getLocalBounds().toFloat());
