@@ -5,12 +5,15 @@
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/LabelCase.h"
+#include "plovis/ui/Palette.h"
 #include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 #include "plovis/ui/widgets/HelpText.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace ostrel
@@ -68,19 +71,33 @@ juce::String keyOf (std::initializer_list<juce::String> parts)
 
 juce::String keyOf (juce::Rectangle<float> r) { return r.toString(); }
 
-/** Fills a layer from the images every screen of the process shares, rendering on a miss. */
+// The exact render scale: an image made at one scale and drawn as if made at a scale a rounding
+// away leaves a seam of unpainted pixels at its far edges.
+juce::String scaleKeyOf (float scale)
+{
+    std::uint32_t bits = 0;
+    std::memcpy (&bits, &scale, sizeof (bits));
+    return juce::String::toHexString ((int) bits);
+}
+
+/** Fills a layer rendered at scale s from the images every screen of the process shares,
+    rendering on a miss. */
 void fillLayer (OstrelScreen::CachedLayer& layer,
                 const char* name,
                 const juce::String& key,
+                float s,
                 const std::function<juce::Image()>& render)
 {
-    // The stored key names the layer too: the device copies are shared under it.
-    const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + key;
+    // The stored key names the layer too, the skin's colours and the scale: the device copies are
+    // shared under it, and a layer of another skin or scale is another picture.
+    const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + plovis::getPaletteKey() + "|"
+                         + scaleKeyOf (s) + "|" + key;
     if (layer.key == fullKey && layer.image.isValid())
         return;
 
     layer.image = plovis::SharedImageCache::getInstance()->get (fullKey, render);
     layer.key = fullKey;
+    layer.scale = s;
 }
 } // namespace
 
@@ -168,9 +185,9 @@ void OstrelScreen::updateCurve (double nowSeconds)
     curve.advance (engine, mixFraction(), isBypassed(), dt);
     followPeak (dt);
 
-    // What moved while the band was painted recently stays unmarked, and is caught up later.
-    ++frameCount;
-    if (frameCount - lastPaintFrame > 3 && repaintVisibleChanges())
+    // Every refresh, whatever else paints: a paint redraws only its clip, so another component's
+    // paint over the band says nothing of what of the curve was redrawn.
+    if (repaintVisibleChanges())
         ++curveRepaintRequests;
 
     followLatency (dt);
@@ -215,14 +232,14 @@ juce::Rectangle<int> OstrelScreen::curveSpan (const ScreenGeometry& geometry,
     const auto& graph = geometry.graph;
     const auto xOf = [&] (int band) { return geometry.frequencyToX (ReductionCurve::bandCentreHz (band)); };
     const auto first = run.points.getStart(), end = run.points.getEnd();
-    const auto left = first == 0 ? graph.getX() : xOf (first - 1) - curvePadding;
-    const auto right = end >= ReductionCurve::numBands ? graph.getRight() : xOf (end) + curvePadding;
+    const auto left = (first == 0 ? graph.getX() : xOf (first - 1)) - curvePadding;
+    const auto right = (end >= ReductionCurve::numBands ? graph.getRight() : xOf (end)) + curvePadding;
     const auto top = juce::jmin (run.y.getStart(), graph.getY() + ScreenGeometry::curveTop) - curvePadding;
     const auto bottom = run.y.getEnd() + curvePadding;
 
     return juce::Rectangle<float> (left, top, right - left, bottom - top)
         .getSmallestIntegerContainer()
-        .getIntersection (geometry.getCurveBand());
+        .getIntersection (geometry.getCurveArea());
 }
 
 OstrelScreen::DrawnLabel OstrelScreen::peakLabelNow (const ScreenGeometry& geometry)
@@ -237,7 +254,7 @@ OstrelScreen::DrawnLabel OstrelScreen::peakLabelNow (const ScreenGeometry& geome
                                      juce::roundToInt (bounds.getY()),
                                      (int) std::ceil (width),
                                      (int) std::ceil (ScreenGeometry::peakLabelHeight));
-    return { peakLabel, area.expanded (1) };
+    return { peakLabel, area.expanded (1), area.toFloat() };
 }
 
 OstrelScreen::DrawnLabel OstrelScreen::readoutNow (const ScreenGeometry& geometry) const
@@ -249,13 +266,14 @@ OstrelScreen::DrawnLabel OstrelScreen::readoutNow (const ScreenGeometry& geometr
     if (r < readoutFloorDb)
         return {};
 
-    return { juce::String (-r, 1),
-             geometry.getReadoutBounds (hoverX, r).getSmallestIntegerContainer().expanded (1) };
+    // Drawn where the curve puts it, between pixels: any move of the box shifts its edges.
+    const auto bounds = geometry.getReadoutBounds (hoverX, r);
+    return { juce::String (-r, 1), bounds.getSmallestIntegerContainer().expanded (1), bounds };
 }
 
 bool OstrelScreen::follow (DrawnLabel& drawn, DrawnLabel now)
 {
-    if (now.text == drawn.text && now.area == drawn.area)
+    if (now.text == drawn.text && now.area == drawn.area && now.exact == drawn.exact)
         return false;
 
     repaint (drawn.area);
@@ -306,7 +324,21 @@ void OstrelScreen::followLatency (double dt)
 }
 
 //==============================================================================
-void OstrelScreen::repaintHandles() { repaint (getGeometry().getHandleArea()); }
+// The rules' column of the graph, and where each bead and label was asked to be drawn before and is
+// drawn now: a bead's shadow and a label may reach past the graph's edges.
+void OstrelScreen::repaintHandles()
+{
+    const auto geometry = getGeometry();
+    repaint (geometry.getHandleArea());
+
+    for (int handle = 1; handle <= 2; ++handle)
+    {
+        auto& asked = askedHandleAreas[(size_t) handle - 1];
+        repaint (asked);
+        asked = lookOf (geometry, handle).screenArea();
+        repaint (asked);
+    }
+}
 
 void OstrelScreen::setHoverHandle (int handle)
 {
@@ -314,6 +346,12 @@ void OstrelScreen::setHoverHandle (int handle)
         return;
 
     hoverHandle = handle;
+    activeHandleChanged();
+}
+
+// A handle drawn active (hovered or dragged) is brighter and wider, and names itself in the help.
+void OstrelScreen::activeHandleChanged()
+{
     updateHelpText();
     repaintHandles();
 }
@@ -348,7 +386,8 @@ void OstrelScreen::mouseMove (const juce::MouseEvent& e)
         hoverInGraph = readout;
         if (readout)
             hoverX = e.position.x;
-        repaint (getCurveBand());
+        repaint (getGeometry().getCurveArea());
+        follow (drawnReadout, readoutNow (getGeometry()));
     }
 
     analyzer.setHover (readout ? std::optional<float> (e.position.x - graphBounds.getX()) : std::nullopt);
@@ -359,7 +398,8 @@ void OstrelScreen::mouseExit (const juce::MouseEvent&)
     setHoverHandle (0);
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;
-    repaint (getCurveBand());
+    repaint (getGeometry().getCurveArea());
+    follow (drawnReadout, readoutNow (getGeometry()));
 }
 
 void OstrelScreen::mouseDown (const juce::MouseEvent& e)
@@ -370,19 +410,21 @@ void OstrelScreen::mouseDown (const juce::MouseEvent& e)
     const auto handle = findHandleAt (e.position);
     if (handle == 0)
     {
-        // A drag whose release never came (let go outside the window) ends here, gesture and all.
+        // A drag whose release never came (let go outside the window) ends here, gesture and all,
+        // and its handle is drawn at rest again.
         if (bandEdges.getDragHandle() != 0)
         {
             bandEdges.endDrag();
-            updateHelpText();
+            activeHandleChanged();
         }
         return;
     }
 
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;
+    follow (drawnReadout, readoutNow (getGeometry()));
     bandEdges.beginDrag (handle, e.position.x, getGeometry());
-    updateHelpText();
+    activeHandleChanged();
 }
 
 void OstrelScreen::mouseDrag (const juce::MouseEvent& e)
@@ -396,7 +438,7 @@ void OstrelScreen::mouseUp (const juce::MouseEvent&)
         return;
 
     bandEdges.endDrag();
-    updateHelpText();
+    activeHandleChanged();
 }
 
 void OstrelScreen::mouseDoubleClick (const juce::MouseEvent& e)
@@ -409,7 +451,7 @@ void OstrelScreen::mouseDoubleClick (const juce::MouseEvent& e)
     // reaches the host as a gesture of its own rather than one nested inside another.
     bandEdges.endDrag();
     bandEdges.resetToDefault (handle);
-    updateHelpText();
+    activeHandleChanged();
 }
 
 //==============================================================================
@@ -418,14 +460,14 @@ float OstrelScreen::renderScale (juce::Graphics& g)
     return plovis::getRenderScale (g, *this, minRenderScale, maxRenderScale);
 }
 
-void OstrelScreen::drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s)
+void OstrelScreen::drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft)
 {
-    layer.device.drawSnapped (g, *this, layer.image, layer.key, topLeft, s);
+    layer.device.drawSnapped (g, *this, layer.image, layer.key, topLeft, layer.scale);
 }
 
 void OstrelScreen::renderGridLayer (float s, const juce::String& key)
 {
-    fillLayer (gridLayer, "grid", key, [this, s] { return renderGrid (s); });
+    fillLayer (gridLayer, "grid", key, s, [this, s] { return renderGrid (s); });
 }
 
 juce::Image OstrelScreen::renderGrid (float s)
@@ -435,10 +477,12 @@ juce::Image OstrelScreen::renderGrid (float s)
     const auto gx = geometry.graph.getX(), gy = geometry.graph.getY();
     const auto gw = geometry.graph.getWidth(), gh = geometry.graph.getHeight();
 
+    // Cleared: at a fractional scale the last row and column are only partly painted over, and
+    // would otherwise blend with whatever the memory held.
     juce::Image image (juce::Image::RGB,
                        juce::jmax (1, juce::roundToInt ((float) getWidth() * s)),
                        juce::jmax (1, juce::roundToInt ((float) getHeight() * s)),
-                       false);
+                       true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (s));
     plovis::sarik::drawScreenBackground (g, getLocalBounds().toFloat());
@@ -478,9 +522,9 @@ void OstrelScreen::renderScaleLayers (float s, const juce::String& key)
             return (*rendered)[index];
         };
     };
-    fillLayer (dbLabelLayer, "dbLabels", key, part (0));
-    fillLayer (hairlineLayer, "hairline", key, part (1));
-    fillLayer (reductionScaleLayer, "reductionScale", key, part (2));
+    fillLayer (dbLabelLayer, "dbLabels", key, s, part (0));
+    fillLayer (hairlineLayer, "hairline", key, s, part (1));
+    fillLayer (reductionScaleLayer, "reductionScale", key, s, part (2));
 }
 
 std::array<juce::Image, 3> OstrelScreen::renderScales (float s)
@@ -540,17 +584,11 @@ void OstrelScreen::paint (juce::Graphics& g)
     const auto geometry = getGeometry();
     const auto& graph = geometry.graph;
 
-    const auto gridKey =
-        keyOf ({ juce::String (getWidth()), juce::String (getHeight()), juce::String (s, 2), keyOf (graph) });
+    const auto gridKey = keyOf ({ juce::String (getWidth()), juce::String (getHeight()), keyOf (graph) });
     renderGridLayer (s, gridKey);
     renderScaleLayers (s, gridKey + "|" + juce::String (geometry.rangeDb, 1));
 
-    drawLayer (g, gridLayer, {}, s);
-
-    // Only a paint that redraws the curve counts for the curve's repaint throttle: a knob or the
-    // strip repainting a corner of the screen must not hold the curve still.
-    if (g.getClipBounds().intersects (geometry.getCurveBand()))
-        lastPaintFrame = frameCount;
+    drawLayer (g, gridLayer, {});
 
     const auto dbX = (float) juce::roundToInt (geometry.getDbScaleX());
     {
@@ -560,14 +598,13 @@ void OstrelScreen::paint (juce::Graphics& g)
                 dbX + 32.0f, graph.getY(), graph.getRight() - 14.0f - dbX - 32.0f, graph.getHeight())
                 .getSmallestIntegerContainer());
         for (const auto& line : geometry.getDbGridLines())
-            drawLayer (g, hairlineLayer, { graph.getX(), (float) juce::roundToInt (line.y) }, s);
+            drawLayer (g, hairlineLayer, { graph.getX(), (float) juce::roundToInt (line.y) });
     }
 
-    drawLayer (g, dbLabelLayer, { dbX, graph.getY() }, s);
+    drawLayer (g, dbLabelLayer, { dbX, graph.getY() });
     drawLayer (g,
                reductionScaleLayer,
-               { (float) juce::roundToInt (geometry.getReductionScaleX()) - 40.0f, graph.getY() },
-               s);
+               { (float) juce::roundToInt (geometry.getReductionScaleX()) - 40.0f, graph.getY() });
 
     const auto lo = geometry.frequencyToX (juce::jmin (geometry.lowHz, geometry.highHz));
     const auto hi = geometry.frequencyToX (juce::jmax (geometry.lowHz, geometry.highHz));
@@ -583,7 +620,7 @@ void OstrelScreen::paintOverChildren (juce::Graphics& g)
 {
     const auto s = renderScale (g);
     const auto geometry = getGeometry();
-    const auto band = geometry.getCurveBand();
+    const auto band = geometry.getCurveArea();
     const auto clip = g.getClipBounds();
 
     if (! clip.isEmpty() && ! band.isEmpty() && clip.intersects (band))
@@ -657,11 +694,11 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
 
     const auto width = getLabelWidth (peakLabel) + 4.0f;
     const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
-    const auto key = keyOf ({ peakLabel, juce::String (s, 2) });
 
     fillLayer (peakLayer,
                "peak",
-               key,
+               peakLabel,
+               s,
                [&]
                {
                    ++layerRenders.peak;
@@ -679,10 +716,8 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
                    return image;
                });
 
-    drawLayer (g,
-               peakLayer,
-               { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) },
-               s);
+    drawLayer (
+        g, peakLayer, { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) });
 }
 
 void OstrelScreen::paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry)
@@ -721,7 +756,7 @@ void OstrelScreen::paintHoverReadout (juce::Graphics& g, const ScreenGeometry& g
                               labelWeight);
 }
 
-void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s)
+OstrelScreen::HandleLook OstrelScreen::lookOf (const ScreenGeometry& geometry, int handle)
 {
     const auto& graph = geometry.graph;
     const juce::String texts[] = { "LOW " + frequencyText (geometry.lowHz),
@@ -729,75 +764,86 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
     const float widths[] = { getLabelWidth (texts[0]), getLabelWidth (texts[1]) };
     const bool roomy = geometry.getRuleX (2) - geometry.getRuleX (1) > widths[0] + widths[1] + 40.0f;
     const auto beadY = geometry.getBeadY();
-    const auto beadRow = (float) juce::roundToInt (beadY);
-    const auto beadOffset = beadY - beadRow;
+    const auto index = (size_t) handle - 1;
+
+    HandleLook look;
+    look.text = texts[index];
+    look.active = hoverHandle == handle || bandEdges.getDragHandle() == handle;
+    look.placeRight = (handle == 1) == roomy;
+    look.origin = { geometry.getRuleX (handle), (float) juce::roundToInt (beadY) };
+    look.beadOffset = beadY - look.origin.y;
+    look.label = geometry.getHandleLabelBounds (handle, widths[index], look.placeRight) - look.origin;
+    if (handle == 1)
+        look.title = juce::Rectangle<float> (
+                         look.origin.x + 10.0f, graph.getY() - 7.0f, getLabelWidth (title) + 4.0f, 14.0f)
+                     - look.origin;
+
+    auto box = juce::Rectangle<float> (-8.0f, look.beadOffset - 8.0f, 16.0f, 16.0f);
+    if (look.label.getWidth() > 0.0f && look.label.getHeight() > 0.0f)
+        box = box.getUnion (look.label);
+    if (look.title.getWidth() > 0.0f)
+        box = box.getUnion (look.title);
+    look.area = box.expanded (4.0f).getSmallestIntegerContainer().toFloat();
+    return look;
+}
+
+juce::Rectangle<int> OstrelScreen::HandleLook::screenArea() const
+{
+    return (area + origin).getSmallestIntegerContainer();
+}
+
+void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s)
+{
+    const auto& graph = geometry.graph;
 
     for (int handle = 1; handle <= 2; ++handle)
     {
-        const auto index = (size_t) handle - 1;
-        const bool active = hoverHandle == handle || bandEdges.getDragHandle() == handle;
-        const auto ruleX = geometry.getRuleX (handle);
-
-        const auto half = active ? 1.0f : 0.7f;
-        g.setColour (plovis::sarik::brightWhite.withAlpha (active ? 1.0f : 0.8f));
+        const auto look = lookOf (geometry, handle);
+        const auto half = look.active ? 1.0f : 0.7f;
+        g.setColour (plovis::sarik::brightWhite.withAlpha (look.active ? 1.0f : 0.8f));
         g.fillRect (juce::Rectangle<float> (
-            ruleX - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
+            look.origin.x - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
 
-        const bool placeRight = (handle == 1) == roomy;
-        const juce::Point<float> origin (ruleX, beadRow);
-        const auto label = geometry.getHandleLabelBounds (handle, widths[index], placeRight) - origin;
-        const auto titleBox =
-            handle == 1 ? juce::Rectangle<float> (
-                              ruleX + 10.0f, graph.getY() - 7.0f, getLabelWidth (title) + 4.0f, 14.0f)
-                              - origin
-                        : juce::Rectangle<float>();
+        auto& layer = handleLayers[(size_t) handle - 1];
+        const auto key = keyOf ({ look.text,
+                                  look.active ? "1" : "0",
+                                  keyOf (look.area),
+                                  juce::String (look.beadOffset, 3),
+                                  keyOf (look.label),
+                                  keyOf (look.title) });
+        fillLayer (
+            layer,
+            "handle",
+            key,
+            s,
+            [&]
+            {
+                ++layerRenders.handles;
+                auto image = clearedImage (look.area.getWidth(), look.area.getHeight(), s);
+                juce::Graphics lg (image);
+                lg.addTransform (
+                    juce::AffineTransform::translation (-look.area.getX(), -look.area.getY()).scaled (s));
+                plovis::sarik::drawBead (lg, { 0.0f, look.beadOffset }, 7.0f, look.active, {}, 0.0f);
+                plovis::sarik::drawLabel (lg,
+                                          look.text,
+                                          look.label,
+                                          look.active ? 0.95f : 0.65f,
+                                          labelHeight,
+                                          look.placeRight ? juce::Justification::centredLeft
+                                                          : juce::Justification::centredRight,
+                                          labelWeight);
+                if (handle == 1)
+                    plovis::sarik::drawLabel (lg,
+                                              title,
+                                              look.title,
+                                              0.6f,
+                                              labelHeight,
+                                              juce::Justification::centredLeft,
+                                              labelWeight);
+                return image;
+            });
 
-        auto box = juce::Rectangle<float> (-8.0f, beadOffset - 8.0f, 16.0f, 16.0f);
-        if (label.getWidth() > 0.0f && label.getHeight() > 0.0f)
-            box = box.getUnion (label);
-        if (titleBox.getWidth() > 0.0f)
-            box = box.getUnion (titleBox);
-        const auto area = box.expanded (4.0f).getSmallestIntegerContainer().toFloat();
-
-        auto& layer = handleLayers[index];
-        const auto key = keyOf ({ texts[index],
-                                  active ? "1" : "0",
-                                  keyOf (area),
-                                  juce::String (beadOffset, 3),
-                                  keyOf (label),
-                                  keyOf (titleBox),
-                                  juce::String (s, 2) });
-        fillLayer (layer,
-                   "handle",
-                   key,
-                   [&]
-                   {
-                       ++layerRenders.handles;
-                       auto image = clearedImage (area.getWidth(), area.getHeight(), s);
-                       juce::Graphics lg (image);
-                       lg.addTransform (
-                           juce::AffineTransform::translation (-area.getX(), -area.getY()).scaled (s));
-                       plovis::sarik::drawBead (lg, { 0.0f, beadOffset }, 7.0f, active, {}, 0.0f);
-                       plovis::sarik::drawLabel (lg,
-                                                 texts[index],
-                                                 label,
-                                                 active ? 0.95f : 0.65f,
-                                                 labelHeight,
-                                                 placeRight ? juce::Justification::centredLeft
-                                                            : juce::Justification::centredRight,
-                                                 labelWeight);
-                       if (handle == 1)
-                           plovis::sarik::drawLabel (lg,
-                                                     title,
-                                                     titleBox,
-                                                     0.6f,
-                                                     labelHeight,
-                                                     juce::Justification::centredLeft,
-                                                     labelWeight);
-                       return image;
-                   });
-
-        drawLayer (g, layer, area.getPosition() + origin, s);
+        drawLayer (g, layer, look.area.getPosition() + look.origin);
     }
 }
 } // namespace ostrel

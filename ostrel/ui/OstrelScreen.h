@@ -34,6 +34,7 @@ public:
     {
         juce::Image image;
         juce::String key;
+        float scale = 1.0f; // the render scale the image was made at, and is drawn back at
         plovis::DeviceCopy device;
     };
 
@@ -118,8 +119,6 @@ private:
     float peakHz = 0.0f, peakDb = 0.0f;
     PeakHold peakHold;
     double latencyClock = 1.0;
-    std::int64_t frameCount = 0;
-    std::int64_t lastPaintFrame = 0;
     juce::String latencyText;
     std::array<CachedLayer, 2> handleLayers;
     CachedLayer peakLayer;
@@ -129,12 +128,27 @@ private:
     LayerRenders layerRenders;
     int curveRepaintRequests = 0;
 
-    /** A label as last asked to be drawn: its text and the pixels it covers. */
+    /** A label as last asked to be drawn: its text, the pixels it covers and where exactly it
+        lies. */
     struct DrawnLabel
     {
         juce::String text;
         juce::Rectangle<int> area;
+        juce::Rectangle<float> exact;
     };
+    /** How a handle's bead, label and, for Low, the title are laid out now; rectangles are
+        relative to origin (the rule's x and the bead's row). */
+    struct HandleLook
+    {
+        juce::String text;
+        bool active = false, placeRight = false;
+        juce::Point<float> origin;
+        float beadOffset = 0.0f;
+        juce::Rectangle<float> label, title, area;
+
+        juce::Rectangle<int> screenArea() const;
+    };
+    std::array<juce::Rectangle<int>, 2> askedHandleAreas;
     plovis::DrawnPoints drawnCurve;
     std::vector<float> curveY;
     DrawnLabel drawnPeakLabel, drawnReadout;
@@ -144,6 +158,7 @@ private:
 
     float renderScale (juce::Graphics& g);
     void setHoverHandle (int handle);
+    void activeHandleChanged();
     void updateHelpText();
     void showHelp (const juce::String& text);
     void repaintHandles();
@@ -166,8 +181,9 @@ private:
     void paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s);
     void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
+    HandleLook lookOf (const ScreenGeometry& geometry, int handle);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
-    void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft, float s);
+    void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)
 };

@@ -61,6 +61,11 @@ juce::Rectangle<int> ScreenGeometry::getCurveBand() const noexcept
         .getSmallestIntegerContainer();
 }
 
+juce::Rectangle<int> ScreenGeometry::getCurveArea() const noexcept
+{
+    return getCurveBand().expanded (curveOverhang, 0);
+}
+
 juce::Rectangle<int> ScreenGeometry::getHandleArea() const noexcept
 {
     return { juce::roundToInt (graph.getX()),

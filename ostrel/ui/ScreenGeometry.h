@@ -26,6 +26,7 @@ struct ScreenGeometry
     static constexpr float curveDepth = 82.17857f;
     /** Height of the band the curve, its peak label and the hover readout live in. */
     static constexpr float curveBandHeight = curveTop + curveDepth + 30.0f;
+    static constexpr int curveOverhang = 2; // half the glow's 3.2 px and its antialiased edge
     /** The handle rules stay this far inside the graph's sides. */
     static constexpr float ruleInset = 9.0f;
     static constexpr float peakLabelHeight = 18.0f;
@@ -52,6 +53,9 @@ struct ScreenGeometry
 
     /** What the screen repaints for the curve, the peak label and the hover readout. */
     juce::Rectangle<int> getCurveBand() const noexcept;
+    /** The band and the ends of the curve's glow, whose round caps reach past the graph's sides:
+        what a change of the curve repaints. */
+    juce::Rectangle<int> getCurveArea() const noexcept;
     /** The graph extended 10 px up: what the screen repaints for the handles. */
     juce::Rectangle<int> getHandleArea() const noexcept;
 

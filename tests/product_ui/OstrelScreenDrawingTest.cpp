@@ -5,6 +5,7 @@
 #include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "uisupport/UiTestSupport.h"
+#include "widgets/PixelDifference.h"
 
 namespace ostrel::test
 {
@@ -140,6 +141,45 @@ TEST_F (DrawingFixture, LayersRenderOnlyWhenWhatTheyShowChanges)
     EXPECT_EQ (now.grid, 2);
     EXPECT_EQ (now.scales, 3);
     EXPECT_EQ (now.peak, 2);
+}
+
+TEST_F (DrawingFixture, LayersMadeForAnotherScaleOrSkinAreNeverDrawnInstead)
+{
+    // A scale a rounding away from the last, and another skin: each must look as it does drawn
+    // by a screen that never saw the first.
+    struct Case
+    {
+        const char* name;
+        float firstScale, scale;
+        plovis::Skin skin;
+    };
+    const Case cases[] = {
+        { "2.004 after 2", 2.0f, 2.004f, plovis::Skin::sarik },
+        { "1.996 after 2", 2.0f, 1.996f, plovis::Skin::sarik },
+        { "the studio skin after Sarik", 1.0f, 1.0f, plovis::Skin::studio },
+    };
+
+    for (const auto& c : cases)
+    {
+        plovis::SharedImageCache::getInstance()->clear();
+        plovis::Accent accent;
+        plovis::applySkin (plovis::Skin::sarik, accent);
+        settleResonances();
+        draw ("layers-first", c.firstScale);
+
+        plovis::applySkin (c.skin, accent);
+        const auto drawn = draw (juce::String ("layers-then-") + c.name, c.scale);
+
+        plovis::SharedImageCache::getInstance()->clear();
+        OstrelScreen fresh (processor);
+        fresh.setBounds (screen->getBounds());
+        fresh.setGraphBounds (screen->getGraphBounds());
+        for (double t = 0.0; t < 1.0; t += frame)
+            fresh.updateCurve (clock += frame);
+        const auto alone =
+            plovis::test::renderComponent (juce::String ("layers-alone-") + c.name, fresh, c.scale);
+        EXPECT_EQ (plovis::test::differingPixels (drawn, drawn.getBounds(), alone, {}, 2), 0) << c.name;
+    }
 }
 
 TEST_F (DrawingFixture, DraggingReRendersAHandleOnlyWhenItsTextChanges)

@@ -3,8 +3,10 @@
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/PaintCounter.h"
+#include "widgets/PixelDifference.h"
 
 #include <cmath>
+#include <functional>
 
 namespace ostrel::test
 {
@@ -93,35 +95,30 @@ TEST_F (ScreenFixture, PeakLabelNamesTheStrongestReductionOfTheLastMoment)
     EXPECT_TRUE (screen->getPeakLabel().isEmpty());
 }
 
-TEST_F (ScreenFixture, CurveKeepsMovingWhenOtherPaintsTouchOnlyACorner)
+TEST_F (ScreenFixture, CurveKeepsMovingWhateverElsePaints)
 {
+    // A paint redraws only its clip: a knob or the strip repainting a corner, or the analyser
+    // repainting a span of its trace inside the curve band, every frame, redraws nothing else of
+    // the curve, so the curve must go on asking for its own repaints.
     juce::Image image (juce::Image::ARGB, 820, 476, true);
+    const juce::Rectangle<int> corner (750, 300, 40, 40), insideTheBand (100, 20, 40, 40);
+    ASSERT_TRUE (screen->getCurveBand().contains (insideTheBand));
 
-    // A knob or the strip repainting far from the curve band, every frame.
-    int requests = 0;
-    for (int i = 0; i < 60; ++i)
+    for (const auto& otherPaint : { corner, insideTheBand })
     {
-        juce::Graphics g (image);
-        g.reduceClipRegion (750, 300, 40, 40);
-        screen->paintEntireComponent (g, false);
-        setEngine (6.0f + 4.0f * std::sin ((float) i * 0.3f)); // a curve that keeps moving
-        const auto before = screen->getCurveRepaintRequests();
-        screen->updateCurve (clock += frame);
-        requests += screen->getCurveRepaintRequests() - before;
+        int requests = 0;
+        for (int i = 0; i < 60; ++i)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (otherPaint);
+            screen->paintEntireComponent (g, false);
+            setEngine (6.0f + 4.0f * std::sin ((float) i * 0.3f)); // a curve that keeps moving
+            const auto before = screen->getCurveRepaintRequests();
+            screen->updateCurve (clock += frame);
+            requests += screen->getCurveRepaintRequests() - before;
+        }
+        EXPECT_GE (requests, 50) << otherPaint.toString(); // all but the turns of the swing
     }
-    EXPECT_GE (requests, 10);
-
-    // Paints that redraw the band hold the curve's own repaints back.
-    setEngine (0.0f);
-    const auto before = screen->getCurveRepaintRequests();
-    for (int i = 0; i < 60; ++i)
-    {
-        juce::Graphics g (image);
-        g.reduceClipRegion (100, 20, 40, 40);
-        screen->paintEntireComponent (g, false);
-        screen->updateCurve (clock += frame);
-    }
-    EXPECT_EQ (screen->getCurveRepaintRequests(), before);
 }
 
 TEST_F (ScreenFixture, SilenceAsksForNothing)
@@ -151,9 +148,19 @@ TEST_F (ScreenFixture, TheCurveRepaintsOnlyAroundABandThatVisiblyMoves)
     refreshFor (2.0);
     repaints.reset();
     processor.reducer.displayReductionDb[300].store (6.005f); // a thirtieth of a pixel deeper
+    screen->updateCurve (clock += frame);
+    EXPECT_TRUE (repaints.requested.isEmpty()) << "a step that cannot be seen, while it moves";
+    EXPECT_FLOAT_EQ (screen->getCurve()[300], 6.005f) << "the curve itself follows at once";
+
+    // Once at rest it is drawn exactly where it rests, once, around that band alone.
+    for (int call = 0; call < plovis::DrawnPoints::restCalls; ++call)
+        screen->updateCurve (clock += frame);
+    const auto landed = repaints.requested.getBounds();
+    EXPECT_TRUE (landed.getHorizontalRange().contains (bandX)) << landed.toString();
+    EXPECT_LT (landed.getWidth(), 40) << landed.toString();
+    repaints.reset();
     refreshFor (2.0);
     EXPECT_TRUE (repaints.requested.isEmpty()) << repaints.requested.getBounds().toString();
-    EXPECT_FLOAT_EQ (screen->getCurve()[300], 6.005f) << "while the curve itself follows";
 }
 
 TEST_F (ScreenFixture, DraggingABeadIsOneGesture)
@@ -244,6 +251,104 @@ TEST_F (ScreenFixture, HoverHighlightsHandlesAndShowsTheReadoutElsewhere)
     move ({ 400.0f, 200.0f });
     screen->mouseExit (event ({ 400.0f, 200.0f }));
     EXPECT_FALSE (screen->isHoverReadoutOn());
+}
+
+// What the screen asks to repaint after a change, painted over the picture it showed before, must
+// be the picture painted whole: anything it forgets to ask for stays stale.
+struct ScreenByParts : ScreenFixture
+{
+    ScreenByParts()
+    {
+        screen->setVisible (true);
+        repaints = &plovis::test::PaintCounter::attach (*screen);
+    }
+
+    juce::Image paintWhole()
+    {
+        juce::Image image (juce::Image::RGB, screen->getWidth(), screen->getHeight(), true);
+        juce::Graphics g (image);
+        screen->paintEntireComponent (g, false);
+        return image;
+    }
+
+    /** Pixels of the picture painted by parts that differ from it painted whole. */
+    int staleAfter (const std::function<void()>& change)
+    {
+        auto shown = paintWhole();
+        repaints->reset();
+        change();
+        {
+            juce::Graphics g (shown);
+            g.reduceClipRegion (repaints->requested);
+            screen->paintEntireComponent (g, false);
+        }
+        const auto whole = paintWhole();
+        return plovis::test::differingPixels (shown, whole.getBounds(), whole, {}, 2);
+    }
+
+    plovis::test::PaintCounter* repaints = nullptr;
+};
+
+TEST_F (ScreenByParts, EveryChangeOfAHandlesLookRepaintsAllOfIt)
+{
+    // Low at 20 Hz: its bead's shadow reaches past the graph's left edge.
+    const juce::Point<float> away { 500.0f, 250.0f };
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before, change;
+    };
+    const Case cases[] = {
+        { "a press on the Low bead", [] {}, [&] { press (bead (1)); } },
+        { "hovering the Low bead", [] {}, [&] { move (bead (1)); } },
+        { "a press away from the handles ending an unreleased drag",
+          [&]
+          {
+              press (bead (1));
+              drag (bead (1) + juce::Point<float> (30.0f, 0.0f));
+          },
+          [&] { press (away); } },
+        { "a release after dragging High off its bead",
+          [&]
+          {
+              press (bead (2));
+              drag (bead (2) - juce::Point<float> (60.0f, -120.0f));
+              move ({ 300.0f, 300.0f }); // the pointer is no longer over the handle
+          },
+          [&] {
+              release ({ 300.0f, 300.0f });
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.before();
+        refreshFor (0.1);
+        EXPECT_EQ (staleAfter (c.change), 0) << c.name;
+        release (away);
+        move (away);
+        screen->mouseExit (event (away));
+        set (ParamIDs::low, 20.0f);
+        set (ParamIDs::high, 20000.0f);
+    }
+}
+
+TEST_F (ScreenByParts, TheReadoutFollowsThePointerAndTheCurveUnderIt)
+{
+    setEngine (9.0f);
+    refreshFor (1.0);
+    move ({ 300.0f, 60.0f });
+    refreshFor (0.1);
+    EXPECT_EQ (staleAfter ([&] { move ({ 340.0f, 60.0f }); }), 0) << "moved along the graph";
+    EXPECT_EQ (staleAfter (
+                   [&]
+                   {
+                       setEngine (8.97f); // a fifth of a pixel: the box moves between pixels
+                       refreshFor (0.5);
+                   }),
+               0)
+        << "the curve under it";
+    EXPECT_EQ (staleAfter ([&] { move ({ 340.0f, 400.0f }); }), 0) << "out of the graph";
 }
 
 TEST_F (ScreenFixture, DestroyedDuringADragClosesTheGesture)

@@ -357,6 +357,23 @@ TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)
     EXPECT_EQ (steps, 2) << "0.04 dB is 0.15 px from where it was drawn";
 }
 
+TEST (AnalyzerEngineRedraw, APointThatComesToRestIsDrawnExactlyWhereItRests)
+{
+    // Easing towards a level by ever smaller steps, each below an eighth of a pixel, ends drawn
+    // where the point rests, as a trace that never moved would be.
+    DrawnTrace trace (-20.0f);
+    trace.engine.levels[40] = -20.02f;
+    EXPECT_TRUE (trace.changes().empty()) << "still moving: an invisible step";
+
+    for (int call = 1; call < plovis::DrawnPoints::restCalls; ++call)
+        EXPECT_TRUE (trace.changes().empty()) << "not yet at rest: measurements hold a while";
+
+    const auto& landed = trace.changes();
+    ASSERT_EQ (landed.size(), 1u) << "at rest, a little off where it was drawn";
+    EXPECT_EQ (landed[0].points, juce::Range<int> (40, 41));
+    EXPECT_TRUE (trace.changes().empty()) << "drawn where it rests, it asks no more";
+}
+
 TEST (AnalyzerEngineRedraw, ThePeakLineCountsOnlyWhileItIsDrawn)
 {
     DrawnTrace trace (-20.0f);

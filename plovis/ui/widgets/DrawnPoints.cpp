@@ -35,7 +35,17 @@ const std::vector<DrawnPoints::Run>& DrawnPoints::takeMoved (const std::vector<f
         return runs;
     }
 
-    const auto moved = [&] (int i) { return std::abs (y[(size_t) i] - drawn[(size_t) i]) > step; };
+    for (size_t i = 0; i < y.size(); ++i)
+        still[i] = y[i] == previous[i] ? std::min (still[i] + 1, restCalls) : 0;
+    previous = y;
+
+    // A point that has just come to rest is drawn where it rests; before and after, only steps
+    // that show count.
+    const auto moved = [&] (int i)
+    {
+        const auto index = (size_t) i;
+        return std::abs (y[index] - drawn[index]) > (still[index] == restCalls ? 0.0f : step);
+    };
 
     for (int i = 0; i < n; ++i)
     {
