@@ -373,9 +373,13 @@ void PlovisEditor::resized()
     if (w <= 0.0 || h <= 0.0)
         return;
 
+    // Centred on whole pixels. Where the scaled size passes the window's only by rounding (902
+    // px at 1.1 gives 902.0000000000001), the Content starts at 0, not a pixel left of it: its
+    // repaints would never reach the window's last column.
     const auto s = juce::jmin (h / baseHeight, w / baseWidth);
-    content.setTransform (juce::AffineTransform::scale ((float) s).translated (
-        (float) std::floor ((w - s * baseWidth) * 0.5), (float) std::floor ((h - s * baseHeight) * 0.5)));
+    const auto margin = [] (double room) { return (float) std::floor (juce::jmax (0.0, room) * 0.5); };
+    content.setTransform (juce::AffineTransform::scale ((float) s).translated (margin (w - s * baseWidth),
+                                                                               margin (h - s * baseHeight)));
     surface.setUiScale ((float) s);
 
     if (cachedRenderScale > 0.0f)
