@@ -31,13 +31,13 @@ constexpr int blockSize = 512;
 
 // What a step below the repaint threshold (1/8 device px) may leave behind: an antialiased edge
 // off by about an eighth of its contrast, which for the curve's bright line on the dark ground is
-// near 30/255, and a little more where a joint's shape follows the move (up to 41 measured on a
-// correct editor). Stale content is off by 100 to 250.
-constexpr int allowedDifference = 48;
-// Such shifts stay on the edges of the lines that moved (up to about 1000 pixels over the
-// threshold measured at 150 %); a wider area off by more is content that was not repainted.
+// near 30/255, and more where a sloped segment or a joint follows the move (up to 49 measured on a
+// correct editor). Content left stale is off by 70 to 250.
+constexpr int allowedDifference = 64;
+// Such shifts stay on the edges of the lines that moved (up to about 700 pixels over the counted
+// difference measured at 150 %); a wider area off by more is content that was not repainted.
 constexpr int countedDifference = 12;
-constexpr int allowedPixelsOverCounted = 2000;
+constexpr int allowedPixelsOverCounted = 1500;
 
 /** One sample of what the processor hears, at a time in seconds since the program began. */
 using Signal = std::function<float (double seconds, juce::Random& random)>;
@@ -129,7 +129,6 @@ struct PaintedByParts : testing::TestWithParam<Run>
     }
 
     void play (Signal signal) { audio->setSource (sourceOf (std::move (signal))); }
-    void silence() { audio->setSource ({}); }
     static void let (int milliseconds) { plovis::test::runMessages (milliseconds); }
 
     /** A size the window manager has applied: before that, the server holds no full picture. */
@@ -146,11 +145,12 @@ struct PaintedByParts : testing::TestWithParam<Run>
         waitForWindowSize();
     }
 
+    /** The name the pictures of a moment are written under. */
     juce::String momentName (const juce::String& moment) const
     {
-        return juce::String ("parts-") + GetParam().program.name + "-"
-               + juce::String (juce::roundToInt (GetParam().scale * 100.0f)) + "-"
-               + moment.replace (" ", "-");
+        return juce::File::createLegalFileName (juce::String ("parts-") + GetParam().program.name + "-"
+                                                + juce::String (juce::roundToInt (GetParam().scale * 100.0f))
+                                                + "-" + moment.replace (" ", "-"));
     }
 
     /** The window as the server holds it after every pending repaint, against the whole editor
