@@ -23,6 +23,8 @@ namespace
 constexpr float minRenderScale = 2.0f, maxRenderScale = 4.0f;
 constexpr float peakLabelFloorDb = 0.5f;
 constexpr float readoutFloorDb = 0.05f;
+// A curve column less deep than this is drawn flat, on the zero line.
+constexpr float flatPixels = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
@@ -638,9 +640,15 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
 {
     const auto& graph = geometry.graph;
     const auto zeroY = graph.getY() + ScreenGeometry::curveTop;
+    // A column too shallow to count lies on the zero line itself, so a flat run is one straight
+    // segment along it: its pixels then depend on nothing beyond the run's ends, and a band that
+    // lands far away cannot tilt it.
     const auto yAt = [&] (float x)
-    { return geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x))); };
-    const auto isFlat = [&] (float y) { return y - zeroY < 0.05f; };
+    {
+        const auto y = geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x)));
+        return y - zeroY < flatPixels ? zeroY : y;
+    };
+    const auto isFlat = [&] (float y) { return y == zeroY; };
 
     juce::Path path;
     juce::Point<float> previous (graph.getX(), yAt (graph.getX()));
