@@ -19,6 +19,8 @@ struct EditorFixture : testing::Test
 {
     EditorFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
         editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
