@@ -270,3 +270,32 @@ TEST (SharedImageCache, NeverDropsAnImageStillInUse)
     EXPECT_EQ (cache.size(), 2);
     EXPECT_EQ (cache.get ("huge", [] { return juce::Image(); }), huge);
 }
+
+TEST (SharedImageCache, CountsTheBytesTheRowsTakeAndDropsWhatOnlyItHolds)
+{
+    // JUCE's software images take 4 bytes a pixel with alpha, 3 without, 1 for one channel, and
+    // pad each row to 4 bytes.
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int width;
+        size_t rowBytes;
+    };
+    constexpr Case cases[] = { { juce::Image::ARGB, 10, 40 },
+                               { juce::Image::RGB, 10, 32 },
+                               { juce::Image::SingleChannel, 10, 12 } };
+    plovis::SharedImageCache cache;
+    size_t expected = 0;
+    for (const auto& c : cases)
+    {
+        cache.get (juce::String ((int) c.format), [&] { return juce::Image (c.format, c.width, 5, true); });
+        expected += 5 * c.rowBytes;
+    }
+    EXPECT_EQ (cache.getBytes(), expected);
+
+    const auto shown = cache.get ("shown", [] { return juce::Image (juce::Image::RGB, 10, 5, true); });
+    cache.dropUnused();
+    EXPECT_EQ (cache.size(), 1);
+    EXPECT_EQ (cache.getBytes(), 5u * 32u);
+    EXPECT_EQ (cache.get ("shown", [] { return juce::Image(); }), shown);
+}
