@@ -1,6 +1,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "uisupport/DesktopSession.h"
@@ -82,6 +83,8 @@ struct WindowFixture : testing::Test
 {
     WindowFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
     }

@@ -2,6 +2,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/UiTestSupport.h"
@@ -16,6 +17,8 @@ struct PlateFixture : testing::Test
 {
     PlateFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         plovis::getSkinOverride() = { plovis::Skin::sarik, true };
         plovis::Accent accent;
         plovis::applySkin (plovis::Skin::sarik, accent);
