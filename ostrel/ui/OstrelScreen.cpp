@@ -12,8 +12,6 @@
 #include "plovis/ui/widgets/HelpText.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace ostrel
@@ -73,15 +71,6 @@ juce::String keyOf (std::initializer_list<juce::String> parts)
 
 juce::String keyOf (juce::Rectangle<float> r) { return r.toString(); }
 
-// The exact render scale: an image made at one scale and drawn as if made at a scale a rounding
-// away leaves a seam of unpainted pixels at its far edges.
-juce::String scaleKeyOf (float scale)
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &scale, sizeof (bits));
-    return juce::String::toHexString ((int) bits);
-}
-
 /** Fills a layer rendered at scale s from the images every screen of the process shares,
     rendering on a miss. */
 void fillLayer (OstrelScreen::CachedLayer& layer,
@@ -93,7 +82,7 @@ void fillLayer (OstrelScreen::CachedLayer& layer,
     // The stored key names the layer too, the skin's colours and the scale: the device copies are
     // shared under it, and a layer of another skin or scale is another picture.
     const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + plovis::getPaletteKey() + "|"
-                         + scaleKeyOf (s) + "|" + key;
+                         + plovis::SharedImageCache::keyOf (s) + "|" + key;
     if (layer.key == fullKey && layer.image.isValid())
         return;
 
