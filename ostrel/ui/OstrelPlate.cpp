@@ -3,7 +3,10 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/DrawingHelpers.h"
+#include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/GlassPlate.h"
+#include "plovis/ui/sarik/PlateCache.h"
 #include "plovis/ui/sarik/SarikPainters.h"
 #include "plovis/ui/widgets/HelpText.h"
 
@@ -149,11 +152,13 @@ void OstrelPlate::paint (juce::Graphics& g)
         return;
 
     // Everything here is static: one device copy of it, blitted whenever a control repaints.
+    // Keyed by all its pixels depend on: the texts are set in the skin's faces, and the plate is
+    // drawn at the scale its image was made at, which a live resize may keep from before.
     const auto finish = currentFinish();
-    const auto plateScale =
-        plovis::getRenderScale (g, *this, plovis::sarik::minPlateScale, plovis::sarik::maxPlateScale);
-    const auto key =
-        "ostrel.plate|" + juce::String (static_cast<int> (finish)) + "|" + juce::String (plateScale, 4);
+    plovis::sarik::refreshCachedPlate (plateCache, g, *this, panelBounds, finish, plateVariant);
+    const auto key = "ostrel.plate|" + juce::String (static_cast<int> (finish)) + "|"
+                     + plovis::SharedImageCache::keyOf (plateCache.scale) + "|" + panelBounds.toString() + "|"
+                     + plovis::getPaletteKey();
     const auto area = panelBounds.expanded (plovis::sarik::plateMargin).getIntersection (getLocalBounds());
     panelCopy.drawPainted (g, *this, area, key, [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
 }

@@ -12,8 +12,6 @@
 #include "plovis/ui/widgets/HelpText.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 namespace ostrel
@@ -23,6 +21,8 @@ namespace
 constexpr float minRenderScale = 2.0f, maxRenderScale = 4.0f;
 constexpr float peakLabelFloorDb = 0.5f;
 constexpr float readoutFloorDb = 0.05f;
+// A curve column less deep than this is drawn flat, on the zero line.
+constexpr float flatPixels = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
@@ -71,15 +71,6 @@ juce::String keyOf (std::initializer_list<juce::String> parts)
 
 juce::String keyOf (juce::Rectangle<float> r) { return r.toString(); }
 
-// The exact render scale: an image made at one scale and drawn as if made at a scale a rounding
-// away leaves a seam of unpainted pixels at its far edges.
-juce::String scaleKeyOf (float scale)
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &scale, sizeof (bits));
-    return juce::String::toHexString ((int) bits);
-}
-
 /** Fills a layer rendered at scale s from the images every screen of the process shares,
     rendering on a miss. */
 void fillLayer (OstrelScreen::CachedLayer& layer,
@@ -91,7 +82,7 @@ void fillLayer (OstrelScreen::CachedLayer& layer,
     // The stored key names the layer too, the skin's colours and the scale: the device copies are
     // shared under it, and a layer of another skin or scale is another picture.
     const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + plovis::getPaletteKey() + "|"
-                         + scaleKeyOf (s) + "|" + key;
+                         + plovis::SharedImageCache::keyOf (s) + "|" + key;
     if (layer.key == fullKey && layer.image.isValid())
         return;
 
@@ -638,9 +629,15 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
 {
     const auto& graph = geometry.graph;
     const auto zeroY = graph.getY() + ScreenGeometry::curveTop;
+    // A column too shallow to count lies on the zero line itself, so a flat run is one straight
+    // segment along it: its pixels then depend on nothing beyond the run's ends, and a band that
+    // lands far away cannot tilt it.
     const auto yAt = [&] (float x)
-    { return geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x))); };
-    const auto isFlat = [&] (float y) { return y - zeroY < 0.05f; };
+    {
+        const auto y = geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x)));
+        return y - zeroY < flatPixels ? zeroY : y;
+    };
+    const auto isFlat = [&] (float y) { return y == zeroY; };
 
     juce::Path path;
     juce::Point<float> previous (graph.getX(), yAt (graph.getX()));

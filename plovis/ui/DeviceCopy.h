@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace plovis
 {
@@ -10,7 +11,11 @@ namespace plovis
     paint unless it lands on the device through a whole-pixel translation; this keeps the layer
     once at the device's resolution and position within a pixel, so each paint is a plain blit.
     The copy is made again only when its key, the device scale or the sub-pixel position changes,
-    and copies are shared by every editor of the process through SharedImageCache. */
+    and copies are shared by every editor of the process through SharedImageCache.
+
+    An opaque layer whose device size is not whole keeps its whole pixels opaque, the cheapest
+    blit there is, and its partly covered last column and row apart with their coverage, so that
+    they blend with what lies beneath as the resampled image's edge does. */
 class DeviceCopy
 {
 public:
@@ -40,12 +45,31 @@ public:
     void reset();
 
 private:
-    juce::Image copy;
+    /** One image of the copy, and where it lies from the copy's top-left in device pixels. */
+    struct Piece
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+    };
+
+    /** A piece to make: its name within the copy's key, its format and the part of the copy it
+        holds, in device pixels. */
+    struct PieceSpec
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        juce::Rectangle<int> area;
+    };
+
+    std::vector<Piece> pieces;
     juce::String copyKey;
     int renders = 0;
 
-    void refresh (const juce::String& key, const std::function<juce::Image()>& make);
-    static void
-        blit (juce::Graphics& g, const juce::Image& image, juce::Point<float> origin, juce::Point<int> at);
+    /** Finds or makes every piece; draw paints the whole copy, in device pixels from its top-left. */
+    void refresh (const juce::String& key,
+                  const std::vector<PieceSpec>& specs,
+                  const std::function<void (juce::Graphics&)>& draw);
+    static std::vector<PieceSpec> snappedPieces (const juce::Image& image, float ratio);
+    void blitPieces (juce::Graphics& g, juce::Point<float> origin, juce::Point<int> at) const;
 };
 } // namespace plovis

@@ -9,6 +9,7 @@ juce::Image makeNoiseTexture (int size)
     constexpr juce::int64 seed = 0x5eed;
     constexpr int alphaBound = 7;
 
+    // White grain from a fixed seed, whatever the skin: its size is all the key needs.
     return SharedImageCache::getInstance()->get (
         "noiseTexture|" + juce::String (size),
         [size]

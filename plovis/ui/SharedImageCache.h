@@ -37,6 +37,16 @@ public:
     /** Drops every image and resets the render count. */
     void clear();
 
+    /** Drops the images nobody but the cache holds: what no open editor shows. */
+    void dropUnused();
+
+    /** Names a scale for a key exactly: images made at scales that differ at all are kept apart,
+        since each is drawn back at the scale it was made at. */
+    static juce::String keyOf (float scale);
+
+    /** The bytes an image's pixels take, rows padded as JUCE's software images pad them. */
+    static size_t bytesOf (const juce::Image& image);
+
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (SharedImageCache)
 
 private:
@@ -54,6 +64,7 @@ private:
     int renders = 0;
 
     void trim();
+    std::list<Entry>::iterator drop (std::list<Entry>::iterator entry);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedImageCache)
 };

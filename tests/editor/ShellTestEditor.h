@@ -4,6 +4,7 @@
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/SettingsFile.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/editor/PlovisEditor.h"
 #include "plovis/ui/widgets/HelpText.h"
@@ -100,6 +101,8 @@ struct ScopedSkin
         : saved (getSkinOverride())
     {
         getSkinOverride() = { skin, true };
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        SharedImageCache::getInstance()->clear();
     }
     ~ScopedSkin() { getSkinOverride() = saved; }
 

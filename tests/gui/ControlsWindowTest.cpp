@@ -56,6 +56,7 @@ protected:
         window.addToDesktop (0);
         window.setVisible (true);
         ASSERT_TRUE (runMessagesUntil ([&] { return window.isShowing(); }));
+        ASSERT_TRUE (plovis::test::waitForWindow (window));
     }
 
     void TearDown() override { juce::PopupMenu::dismissAllActiveMenus(); }
@@ -67,17 +68,6 @@ protected:
 
     bool clickCentre (juce::Component& c) { return clickAt (c, c.getLocalBounds().getCentre()); }
 
-    /** The menu's open window, if one is on the desktop. */
-    static juce::Component* openMenu (const juce::Component& notThis)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* c = desktop.getComponent (i);
-                c != &notThis && c->isShowing() && c->getNumChildComponents() > 0)
-                return c;
-        return nullptr;
-    }
-
     ControlsTestProduct product;
     ControlsWindow window { product };
 };
@@ -86,8 +76,8 @@ TEST_F (ControlsInAWindow, AMenuChoiceIsOneGestureAndOneUndoStep)
 {
     GestureCounter gestures (product.mode());
     ASSERT_TRUE (clickCentre (window.dropdown));
-    juce::Component* menu = nullptr;
-    ASSERT_TRUE (runMessagesUntil ([&] { return (menu = openMenu (window)) != nullptr; }));
+    auto* menu = plovis::test::waitForMenu();
+    ASSERT_NE (menu, nullptr);
     EXPECT_GE (menu->getWidth(), window.dropdown.getWidth());
 
     // The items top to bottom: Soft, Medium, Hard.
@@ -98,8 +88,6 @@ TEST_F (ControlsInAWindow, AMenuChoiceIsOneGestureAndOneUndoStep)
     std::sort (items.begin(), items.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
     ASSERT_EQ (items.size(), 3);
 
-    ASSERT_TRUE (runMessagesUntil ([&] { return items[2]->isShowing(); }));
-    plovis::test::runMessages (300); // menus ignore clicks in their first moments
     ASSERT_TRUE (clickCentre (*items[2]));
     ASSERT_TRUE (runMessagesUntil ([&] { return product.mode().getIndex() == 2; }));
     EXPECT_EQ (window.dropdown.getText(), "Hard");

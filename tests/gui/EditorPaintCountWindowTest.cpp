@@ -1,5 +1,6 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "uisupport/DesktopSession.h"
 #include "uisupport/PaintCounter.h"
@@ -48,6 +49,8 @@ struct PaintCountFixture : testing::Test
 {
     PaintCountFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
     }

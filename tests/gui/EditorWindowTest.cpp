@@ -21,6 +21,7 @@ struct EditorWindow : testing::Test
         editor.setVisible (true);
         ASSERT_TRUE (
             runMessagesUntil ([&] { return editor.isShowing() && editor.gain.lastRenderScale > 0.0f; }));
+        ASSERT_TRUE (waitForWindow (editor));
         // Opening a window is a resize too: let that live resize settle first.
         ASSERT_TRUE (
             runMessagesUntil ([&] { return ! editor.liveResize && ! editor.isResizeWatchRunning(); }));

@@ -39,16 +39,15 @@ struct KnobWindow : testing::Test
 
     bool showing()
     {
-        return runMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; });
+        return runMessagesUntil ([this] { return window.isShowing() && window.getPeer() != nullptr; })
+               && plovis::test::waitForWindow (window);
     }
 
     juce::Point<int> dialCentre() const { return knob->getDialBounds().getCentre().roundToInt(); }
 
-    // xdotool's synchronous move waits for a motion that never comes when the pointer is already
-    // there (where an earlier test left it): step aside first, to a point no test aims at.
     bool pointAt (const juce::Component& c, juce::Point<int> local)
     {
-        return plovis::test::movePointer (window, { 1, 1 }) && plovis::test::movePointer (c, local);
+        return plovis::test::movePointer (c, local);
     }
 
     bool pointAtDial() { return pointAt (*knob, dialCentre()); }

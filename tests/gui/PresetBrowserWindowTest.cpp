@@ -48,15 +48,15 @@ protected:
         return -1;
     }
 
-    // xdotool's synchronous move waits for the pointer to move, so a click never aims at the
-    // point where the pointer already is (it stays there from one test to the next).
+    /** The editor's window on the screen and in the keyboard focus, as typing needs it. */
+    bool shown()
+    {
+        return runMessagesUntil ([this] { return editor->isShowing(); })
+               && plovis::test::waitForWindow (*editor);
+    }
+
     bool clickAt (juce::Component& component, juce::Point<int> local)
     {
-        static juce::Point<int> lastInWindow;
-        const auto inWindow = component.getTopLevelComponent()->getLocalPoint (&component, local);
-        if (inWindow == lastInWindow)
-            local.x += 1;
-        lastInWindow = component.getTopLevelComponent()->getLocalPoint (&component, local);
         return plovis::test::movePointer (component, local) && xdotool ({ "click", "1" });
     }
 
@@ -85,7 +85,7 @@ protected:
 TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
 {
     ASSERT_TRUE (plovis::test::hasDisplay());
-    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (shown());
     ASSERT_TRUE (openBrowser());
 
     auto* browser = header().getBrowser();
@@ -109,7 +109,7 @@ TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
 // exit from the row, not from the list: the hover (and the row's fill) must go all the same.
 TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
 {
-    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (shown());
     ASSERT_TRUE (openBrowser());
     auto* browser = header().getBrowser();
     auto& list = browser->getList();
@@ -161,7 +161,7 @@ TEST_F (PresetBrowserWindowTest, TheHoverGoesWhenThePointerLeavesTheList)
 
 TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)
 {
-    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (shown());
     ASSERT_TRUE (openBrowser());
 
     // Inside the browser: it stays.
@@ -184,11 +184,11 @@ TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)
 
 TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithAMenuOpenIsClean)
 {
-    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (shown());
     auto* settings = editor->findHeaderChild ("Settings");
     ASSERT_NE (settings, nullptr);
     ASSERT_TRUE (clickOn (*settings));
-    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }));
+    ASSERT_NE (plovis::test::waitForMenu(), nullptr);
 
     editor.reset();
     ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
@@ -196,11 +196,11 @@ TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithAMenuOpenIsClean)
 
 TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithTheActionsMenuOrAPromptOpenIsClean)
 {
-    ASSERT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
+    ASSERT_TRUE (shown());
     ASSERT_TRUE (openBrowser());
     auto* browser = header().getBrowser();
     ASSERT_TRUE (clickOn (browser->getMoreKey()));
-    ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() > 0; }));
+    ASSERT_NE (plovis::test::waitForMenu(), nullptr);
     EXPECT_TRUE (browser->isMenuOpen());
 
     // A click outside while the menu is open closes the menu, not the browser.

@@ -1,6 +1,7 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "uisupport/DesktopSession.h"
@@ -82,6 +83,8 @@ struct WindowFixture : testing::Test
 {
     WindowFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
     }
@@ -99,7 +102,7 @@ struct WindowFixture : testing::Test
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         EXPECT_TRUE (plovis::test::runMessagesUntil ([this] { return editor->isShowing(); }));
-        plovis::test::runMessages (200);
+        EXPECT_TRUE (plovis::test::waitForWindow (*editor));
         return *editor;
     }
 
@@ -149,10 +152,8 @@ TEST_F (WindowFixture, DraggingTheLowBeadMovesLow)
     const juce::Point<int> bead (juce::roundToInt (screen.getRuleX (1)),
                                  juce::roundToInt (screen.getGeometry().getBeadY()));
 
-    // Each step waits for its event to arrive: a freshly opened window on a loaded machine can
-    // take its time.
-    ASSERT_TRUE (plovis::test::runMessagesUntil (
-        [&] { return plovis::test::movePointer (screen, bead) && screen.getHoverHandle() == 1; }, 15000));
+    ASSERT_TRUE (plovis::test::movePointer (screen, bead));
+    EXPECT_EQ (screen.getHoverHandle(), 1);
     ASSERT_TRUE (plovis::test::xdotool ({ "mousedown", "1" }));
     ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 1; }, 15000));
     for (int i = 0; i < 6; ++i)

@@ -190,7 +190,7 @@ struct HostedEditorFixture : testing::Test
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         EXPECT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
-        runMessages (300);
+        EXPECT_TRUE (waitForWindow (*editor));
         return *editor;
     }
 

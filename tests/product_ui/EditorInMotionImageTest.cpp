@@ -1,5 +1,6 @@
 #include "ostrel/ui/OstrelEditor.h"
 #include "plovis/core/StateKeys.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/sarik/OutputStrip.h"
 #include "plovis/ui/widgets/Knob.h"
@@ -67,6 +68,8 @@ struct PlayingEditor
 {
     PlayingEditor()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         plovis::SpectrumAnalyzer::resetSettings();
         processor.start (sampleRate);
         editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));

@@ -19,6 +19,8 @@ struct EditorFixture : testing::Test
 {
     EditorFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
         editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
@@ -227,6 +229,67 @@ TEST_F (EditorFixture, ASecondEditorRendersNothingAndAMovingFrameOnlyBlits)
     }
     EXPECT_GT (strip.getChannel (0).levelDb, -10.0f);
     EXPECT_EQ (cache.getRenders(), rendered);
+}
+
+TEST_F (EditorFixture, ALiveResizeLeavesOnlyTheImagesOfItsLastSize)
+{
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    const auto draw = [&] (const char* name) { plovis::test::renderComponent (name, *editor, 1.0f); };
+    const auto reopenAndDraw = [&]
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+        draw ("resize-reopened");
+    };
+
+    // The corner dragged from 60 % to 210 % through 31 sizes, until the watch finds it settled
+    // and the editor paints itself at the size and scale it settled at (its layers are rendered
+    // at twice the size and more, so at a new scale); then it is closed.
+    editor->setInterfaceScale (0.6f);
+    editor->checkAspect();
+    draw ("resize-start");
+    constexpr int steps = 32;
+    for (int i = 1; i <= steps; ++i)
+    {
+        editor->setInterfaceScale (0.6f + 1.5f * (float) i / (float) steps);
+        draw ("resize-step");
+    }
+    ASSERT_TRUE (editor->liveResize);
+    editor->checkAspect();
+    ASSERT_FALSE (editor->liveResize);
+    draw ("resize-settled");
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    const auto leftBytes = cache.getBytes();
+    const auto leftImages = cache.size();
+
+    // What an editor opened at that size holds, drawn from the images left: nothing to render.
+    const auto renders = cache.getRenders();
+    reopenAndDraw();
+    EXPECT_EQ (cache.getRenders(), renders);
+
+    cache.clear();
+    reopenAndDraw();
+    EXPECT_LE (leftBytes, cache.getBytes());
+    EXPECT_LE (leftImages, cache.size());
+}
+
+TEST_F (EditorFixture, ClosedWhileResizingItLeavesNothingNoEditorShows)
+{
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    for (const auto scale : { 1.0f, 1.1f, 1.2f })
+    {
+        editor->setInterfaceScale (scale);
+        plovis::test::renderComponent ("resize-step", *editor, 1.0f);
+    }
+    ASSERT_TRUE (editor->liveResize);
+    ASSERT_GT (cache.size(), 0);
+
+    // Nothing but the shell's 128 x 128 noise texture, which its Content holds to the last.
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    EXPECT_LE (cache.size(), 1);
+    EXPECT_LE (cache.getBytes(), 128u * 128u * 4u);
 }
 
 TEST_F (EditorFixture, ReferenceImagesInBothFinishes)

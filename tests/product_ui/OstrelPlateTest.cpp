@@ -2,9 +2,11 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/UiTestSupport.h"
+#include "widgets/PixelDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ struct PlateFixture : testing::Test
 {
     PlateFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+        plovis::SharedImageCache::getInstance()->clear();
         plovis::getSkinOverride() = { plovis::Skin::sarik, true };
         plovis::Accent accent;
         plovis::applySkin (plovis::Skin::sarik, accent);
@@ -120,6 +124,24 @@ TEST_F (PlateFixture, EmptyFinishProviderMeansPurple)
 
     EXPECT_TRUE (plovis::test::near (purple.getPixelAt (400, 330), explicitPurple.getPixelAt (400, 330), 0));
     EXPECT_FALSE (plovis::test::near (purple.getPixelAt (400, 330), black.getPixelAt (400, 330), 2));
+}
+
+TEST_F (PlateFixture, ThePanelIsDrawnInTheSkinInForce)
+{
+    // "Mode" and "Ext SC" are set in the skin's faces: a panel copied under one skin must not be
+    // found under another.
+    plovis::Accent accent;
+    plovis::applySkin (plovis::Skin::studio, accent);
+    plovis::test::renderComponent ("plate-studio", plate, 1.0f);
+    plovis::applySkin (plovis::Skin::sarik, accent);
+    const auto sarik = plovis::test::renderComponent ("plate-sarik", plate, 1.0f);
+
+    plovis::SharedImageCache::getInstance()->clear();
+    OstrelPlate fresh { processor };
+    fresh.setBounds (plate.getBounds());
+    fresh.setPanelBounds (plate.getPanelBounds());
+    const auto expected = plovis::test::renderComponent ("plate-sarik-fresh", fresh, 1.0f);
+    EXPECT_EQ (plovis::test::differingPixels (expected, expected.getBounds(), sarik, {}, 0), 0);
 }
 
 TEST (OstrelPlateDivider, DarkGrooveWithALightEdge)

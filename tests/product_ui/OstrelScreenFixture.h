@@ -2,6 +2,7 @@
 
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/ui/OstrelScreen.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "uisupport/GestureCounter.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,9 @@ struct ScreenFixture : testing::Test
 
     ScreenFixture()
     {
+        // Start from an empty cache: what earlier tests drew under another skin must be drawn
+        // again, here and in the fixtures that force the product's skin on this one.
+        plovis::SharedImageCache::getInstance()->clear();
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
         screen = std::make_unique<OstrelScreen> (processor);

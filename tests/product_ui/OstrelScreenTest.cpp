@@ -283,11 +283,51 @@ struct ScreenByParts : ScreenFixture
             screen->paintEntireComponent (g, false);
         }
         const auto whole = paintWhole();
-        return plovis::test::differingPixels (shown, whole.getBounds(), whole, {}, 2);
+        return plovis::test::differingPixels (shown, whole.getBounds(), whole, {}, clipNoise);
     }
+
+    /** Refreshes for a while, painting what each refresh asks for over the picture as a window
+        would, and counts the pixels that then differ from the screen painted whole. */
+    int staleAfterRefreshes (double seconds, const std::function<void (double)>& engineAt, int tolerance)
+    {
+        auto shown = paintWhole();
+        for (double t = 0.0; t < seconds; t += frame)
+        {
+            repaints->reset();
+            engineAt (t);
+            screen->updateCurve (clock += frame);
+            juce::Graphics g (shown);
+            g.reduceClipRegion (repaints->requested);
+            screen->paintEntireComponent (g, false);
+        }
+        const auto whole = paintWhole();
+        return plovis::test::differingPixels (shown, whole.getBounds(), whole, {}, tolerance);
+    }
+
+    // JUCE's renderer draws an antialiased edge a few levels apart when the clip around it
+    // differs, whatever the state; a step below the repaint threshold shifts an edge by up to an
+    // eighth of a pixel; stale content differs by far more than either.
+    static constexpr int clipNoise = 4, subStepShift = 40;
 
     plovis::test::PaintCounter* repaints = nullptr;
 };
+
+TEST_F (ScreenByParts, ACurveThatComesToRestIsDrawnExactlyWhereItRests)
+{
+    // Music-like reductions, then silence: the curve eases back to its rest line by ever smaller
+    // steps, many of them too small to repaint for, and must end drawn where it rests.
+    const auto music = [this] (double t)
+    {
+        for (int band = 0; band < ReductionCurve::numBands; ++band)
+            processor.reducer.displayReductionDb[(size_t) band].store (
+                juce::jmax (0.0f, 8.0f * std::sin ((float) band * 0.05f + (float) t * 7.0f)));
+    };
+    EXPECT_EQ (staleAfterRefreshes (1.0, music, subStepShift), 0) << "while it moves";
+    EXPECT_EQ (staleAfterRefreshes (
+                   2.0, [this] (double) { setEngine (0.0f); }, clipNoise),
+               0)
+        << "at rest, as if it never moved";
+}
 
 TEST_F (ScreenByParts, EveryChangeOfAHandlesLookRepaintsAllOfIt)
 {

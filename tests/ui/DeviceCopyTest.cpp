@@ -10,11 +10,13 @@ namespace
 constexpr float layerScale = 2.0f;
 
 /** A layer with hard one-pixel detail, soft edges and text: resampling it at any offset but a
-    whole device pixel shows. */
-juce::Image makeLayer()
+    whole device pixel shows. An opaque one has a background of its own, as a screen's has. */
+juce::Image makeLayer (juce::Image::PixelFormat format = juce::Image::ARGB, int width = 60, int height = 44)
 {
-    juce::Image image (juce::Image::ARGB, 60, 44, true);
+    juce::Image image (format, width, height, true);
     juce::Graphics g (image);
+    if (format == juce::Image::RGB)
+        g.fillAll (juce::Colour (0xff384858));
     g.setGradientFill (juce::ColourGradient (
         juce::Colours::orange, 0.0f, 0.0f, juce::Colours::blue.withAlpha (0.4f), 60.0f, 44.0f, false));
     g.fillEllipse (2.0f, 3.0f, 50.0f, 36.0f);
@@ -78,7 +80,8 @@ struct LayerWidget final : juce::Component
 /** An opaque background, as a window has. */
 struct Backdrop final : juce::Component
 {
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202028)); }
+    juce::Colour colour { 0xff202028 };
+    void paint (juce::Graphics& g) override { g.fillAll (colour); }
 };
 
 /** A window holding a scaled content, as the editor's zoom sets it, with the widget inside. */
@@ -147,6 +150,39 @@ TEST (DeviceCopy, ShowsTheSamePixelsAsDrawingEveryPaintAtEveryScale)
                 EXPECT_EQ (differingPixels (first, second, 0), 0);
                 EXPECT_EQ (w.widget.copy.getRenders(), 1);
             }
+}
+
+// An opaque layer's last device column and row are only partly covered where its device size is
+// not whole: that part shows the resampled edge over what lies beneath, never over black.
+TEST (DeviceCopy, OpaqueLayersShowTheSamePixelsAsDrawingEveryPaint)
+{
+    struct Case
+    {
+        float interfaceScale, displayScale;
+        int width, height;
+    };
+    constexpr Case cases[] = { { 1.25f, 1.0f, 60, 44 }, { 1.0f, 1.75f, 60, 44 }, { 1.5f, 1.5f, 60, 44 },
+                               { 1.0f, 1.5f, 61, 45 },  { 1.5f, 1.0f, 60, 44 },  { 1.0f, 2.0f, 61, 44 } };
+    using Mode = LayerWidget::Mode;
+    for (const auto& c : cases)
+        for (const auto topLeft : { juce::Point<float> (1.3f, 2.6f), juce::Point<float>() })
+        {
+            SCOPED_TRACE (juce::String (c.interfaceScale) + " x " + juce::String (c.displayScale) + ", "
+                          + juce::String (c.width) + " x " + juce::String (c.height) + " at "
+                          + topLeft.toString());
+            plovis::SharedImageCache::getInstance()->clear();
+            Window w (c.interfaceScale);
+            w.window.colour = juce::Colour (0xffe0d8c0);
+            w.widget.layer = makeLayer (juce::Image::RGB, c.width, c.height);
+            w.widget.topLeft = topLeft;
+            const auto expected = w.render (Mode::snappedDirect, c.displayScale);
+            const auto first = w.render (Mode::snappedCopy, c.displayScale);
+            const auto second = w.render (Mode::snappedCopy, c.displayScale);
+
+            EXPECT_EQ (differingPixels (expected, first, 2), 0);
+            EXPECT_EQ (differingPixels (first, second, 0), 0);
+            EXPECT_EQ (w.widget.copy.getRenders(), 1);
+        }
 }
 
 TEST (DeviceCopy, IsMadeAgainOnlyForANewKeyScaleOrSubPixelPosition)
@@ -233,4 +269,33 @@ TEST (SharedImageCache, NeverDropsAnImageStillInUse)
     const auto huge = cache.get ("huge", [] { return juce::Image (juce::Image::ARGB, 40, 40, true); });
     EXPECT_EQ (cache.size(), 2);
     EXPECT_EQ (cache.get ("huge", [] { return juce::Image(); }), huge);
+}
+
+TEST (SharedImageCache, CountsTheBytesTheRowsTakeAndDropsWhatOnlyItHolds)
+{
+    // JUCE's software images take 4 bytes a pixel with alpha, 3 without, 1 for one channel, and
+    // pad each row to 4 bytes.
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int width;
+        size_t rowBytes;
+    };
+    constexpr Case cases[] = { { juce::Image::ARGB, 10, 40 },
+                               { juce::Image::RGB, 10, 32 },
+                               { juce::Image::SingleChannel, 10, 12 } };
+    plovis::SharedImageCache cache;
+    size_t expected = 0;
+    for (const auto& c : cases)
+    {
+        cache.get (juce::String ((int) c.format), [&] { return juce::Image (c.format, c.width, 5, true); });
+        expected += 5 * c.rowBytes;
+    }
+    EXPECT_EQ (cache.getBytes(), expected);
+
+    const auto shown = cache.get ("shown", [] { return juce::Image (juce::Image::RGB, 10, 5, true); });
+    cache.dropUnused();
+    EXPECT_EQ (cache.size(), 1);
+    EXPECT_EQ (cache.getBytes(), 5u * 32u);
+    EXPECT_EQ (cache.get ("shown", [] { return juce::Image(); }), shown);
 }

@@ -26,8 +26,24 @@ bool xdotool (const juce::StringArray& arguments);
 /** The X window id of a component on the desktop, as xdotool and import take it. */
 juce::String windowId (const juce::Component& onDesktop);
 
-/** Moves the pointer to a point in a component's local coordinates (the display has scale 1). */
+/** True when the X server shows the component's window: mapped, and every window it sits in too. */
+bool isViewable (const juce::Component& onDesktop);
+
+/** Waits until the window holding the component can take the pointer and the keyboard: the X
+    server shows it and, unless it is a temporary window such as a menu, it holds the keyboard
+    focus and JUCE has heard so. A window is mapped, placed and focused by the X server and the
+    window manager in their own time: anything sent to it before then goes elsewhere. */
+bool waitForWindow (const juce::Component& onDesktop, int timeoutMilliseconds = 15000);
+
+/** Moves the pointer to a point in a component's local coordinates (the display has scale 1).
+    Waits for the window first, and returns once JUCE has the pointer there (over a window
+    embedded from elsewhere, such as a plug-in's view, once the X server has it there). */
 bool movePointer (const juce::Component& component, juce::Point<int> local);
+
+/** The open popup menu's window once a click can choose from it: shown by the X server, past
+    the moment after opening in which JUCE's menus ignore a release, and with this process the
+    active application (a menu closes itself otherwise). nullptr when none gets there in time. */
+juce::Component* waitForMenu (int timeoutMilliseconds = 15000);
 
 /** A screenshot of the whole window holding the component, written as PNG into the test output
     folder under the name given and returned as an image. */

@@ -1,5 +1,6 @@
 #include "plovis/ui/sarik/GlassPlate.h"
 #include "plovis/ui/RenderScaleCache.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/PlateCache.h"
 #include "plovis/ui/sarik/PlateRandom.h"
 #include "uisupport/UiTestSupport.h"
@@ -203,6 +204,21 @@ TEST (PlateCache, RendersAgainOnlyWhenSizeScaleFinishOrVariantChanged)
         EXPECT_EQ (panel.cache.image != before, step.renders) << step.what;
         EXPECT_EQ (panel.cache.scale, step.renderedScale) << step.what;
     }
+}
+
+TEST (PlateCache, PanelsShareAPlateOnlyAtTheScaleItWasMadeAt)
+{
+    plovis::SharedImageCache::getInstance()->clear();
+    PlatePanel first, nudged, again;
+    for (auto* panel : { &first, &nudged, &again })
+        panel->setSize (150, 80);
+
+    paintAt (first, 2.0f);
+    paintAt (nudged, 2.00002f); // the same to four decimals
+    paintAt (again, 2.0f);
+    EXPECT_EQ (nudged.cache.scale, 2.00002f);
+    EXPECT_NE (nudged.cache.image, first.cache.image) << "it would be drawn as if made at its own scale";
+    EXPECT_EQ (again.cache.image, first.cache.image);
 }
 
 TEST (PlateCache, TheScaleStaysFrozenWhileTheEditorIsBeingResized)

@@ -5,6 +5,7 @@
 #include "uisupport/PaintCounter.h"
 #include "uisupport/UiTestSupport.h"
 #include "widgets/KnobTestFixture.h"
+#include "widgets/PixelDifference.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,48 @@ TEST_F (OutputStripTest, MeterFramesRedrawTheBarsOverACopyOfThePanel)
     EXPECT_EQ (strip.getPanelRenders(), 2);
 }
 
+TEST_F (OutputStripTest, ThePanelIsDrawnInTheSkinInForce)
+{
+    // The title and the scale are set in the skin's faces: a panel copied under one skin must not
+    // be found under another.
+    plovis::SharedImageCache::getInstance()->clear();
+    plovis::Accent accent;
+    plovis::applySkin (plovis::Skin::studio, accent);
+    const auto studio = plovis::test::renderComponent ("strip-studio", strip, 1.0f);
+    plovis::applySkin (plovis::Skin::sarik, accent);
+    const auto sarik = plovis::test::renderComponent ("strip-sarik", strip, 1.0f);
+
+    plovis::SharedImageCache::getInstance()->clear();
+    OutputStrip fresh { meter, {}, "Peak" };
+    fresh.setSize (strip.getWidth(), strip.getHeight());
+    const auto expected = plovis::test::renderComponent ("strip-sarik-fresh", fresh, 1.0f);
+    plovis::applySkin (plovis::Skin::studio, accent);
+
+    const auto all = sarik.getBounds();
+    EXPECT_GT (plovis::test::differingPixels (studio, all, sarik, {}, 3), 0);
+    EXPECT_EQ (plovis::test::differingPixels (expected, all, sarik, {}, 0), 0);
+}
+
+TEST_F (OutputStripTest, APanelIsFoundOnlyByStripsWhosePlateHasItsScale)
+{
+    // A plate keeps its image through scale changes under 0.01: a panel painted over it must not be
+    // taken by a strip whose own plate was rendered at the new scale.
+    plovis::SharedImageCache::getInstance()->clear();
+    const auto fresh = [&]
+    {
+        auto other = std::make_unique<OutputStrip> (meter, std::vector<plovis::Knob*>(), "Peak");
+        other->setSize (strip.getWidth(), strip.getHeight());
+        return other;
+    };
+    plovis::test::renderComponent ("strip-2x", strip, 2.0f);
+    plovis::test::renderComponent ("strip-2x-nudged", strip, 2.005f);
+    const auto second = plovis::test::renderComponent ("strip-second", *fresh(), 2.005f);
+
+    plovis::SharedImageCache::getInstance()->clear();
+    const auto alone = plovis::test::renderComponent ("strip-alone", *fresh(), 2.005f);
+    EXPECT_EQ (plovis::test::differingPixels (alone, alone.getBounds(), second, {}, 0), 0);
+}
+
 TEST_F (OutputStripTest, ASteadyToneRepaintsNothingAndAFallingChannelOnlyItsColumn)
 {
     strip.setVisible (true);
@@ -259,6 +302,9 @@ namespace
 class OutputStripWithKnobsTest : public ::testing::Test
 {
 protected:
+    // Start from an empty cache: what earlier tests drew under another skin must be drawn again.
+    OutputStripWithKnobsTest() { plovis::SharedImageCache::getInstance()->clear(); }
+
     juce::RangedAudioParameter& parameter (const char* id) { return *product.apvts.getParameter (id); }
 
     plovis::test::KnobTestProduct product;

@@ -5,6 +5,7 @@
 #include "plovis/ui/NoiseTexture.h"
 #include "plovis/ui/Palette.h"
 #include "plovis/ui/SettingsFile.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/widgets/HelpText.h"
 
@@ -234,6 +235,11 @@ PlovisEditor::~PlovisEditor()
     hostSizeNudge.stopTimer();
     resizeWatch.stopTimer();
     footerRefresh.stopTimer();
+
+    // Closed before its settled size was painted: the images of the sizes it went through can no
+    // longer be told from those of the last one, so all that no other editor shows goes.
+    if (liveResize || dropUnusedAfterPaint)
+        SharedImageCache::getInstance()->dropUnused();
 }
 
 int PlovisEditor::getLiveEditorCount() { return (int) liveEditors().size(); }
@@ -363,6 +369,15 @@ void PlovisEditor::paint (juce::Graphics& g)
     g.fillAll (palette.isSkin (Skin::sarik) ? sarik::black : palette.frame);
 }
 
+void PlovisEditor::paintOverChildren (juce::Graphics&)
+{
+    if (! dropUnusedAfterPaint)
+        return;
+
+    dropUnusedAfterPaint = false;
+    SharedImageCache::getInstance()->dropUnused();
+}
+
 void PlovisEditor::resized()
 {
     const auto w = (double) getWidth();
@@ -416,6 +431,12 @@ void PlovisEditor::endLiveResize()
     if (auto* peer = getPeer(); peer != nullptr && savedRenderingEngine >= 0)
         peer->setCurrentRenderingEngine (savedRenderingEngine);
     savedRenderingEngine = -1;
+
+    // Every intermediate size left device copies that nothing shows any more: let them go now,
+    // and the layers kept at the scale the resize began with once the settled size has painted
+    // its own. What the last size shows stays, so reopening at it still renders nothing.
+    SharedImageCache::getInstance()->dropUnused();
+    dropUnusedAfterPaint = true;
     content.repaint();
 }
 

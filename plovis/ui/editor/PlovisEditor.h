@@ -111,6 +111,8 @@ public:
     static constexpr double aspectTolerance = 0.004;
 
     void paint (juce::Graphics& g) override;
+    /** After the first paint at a settled size, drops the images the live resize left unshown. */
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void parentSizeChanged() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
@@ -147,6 +149,7 @@ private:
     juce::Point<int> lastAspectRequest;
     bool syncToParentPending = false;
     int savedRenderingEngine = -1;
+    bool dropUnusedAfterPaint = false;
     TimedCallback resizeWatch;
     TimedCallback hostSizeNudge;
     juce::Point<int> lastNudgedParentSize;

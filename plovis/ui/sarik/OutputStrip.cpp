@@ -2,6 +2,8 @@
 
 #include "plovis/ui/DrawingHelpers.h"
 #include "plovis/ui/Fonts.h"
+#include "plovis/ui/Palette.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SnappedText.h"
 #include "plovis/ui/sarik/SarikColours.h"
 #include "plovis/ui/sarik/SarikPainters.h"
@@ -404,22 +406,22 @@ void OutputStrip::paintPanel (juce::Graphics& g, Finish finish)
     drawEngravedText (g, "R", columnCentre[1], meterArea.getBottom() + 14.4f, 9.0f, 0.7f, 0.0f);
 }
 
-juce::String OutputStrip::panelKey (Finish finish, float plateScale) const
+// Everything the panel's pixels depend on beyond the device scale and position: its texts are
+// set in the skin's faces, and its plate is drawn at the scale the plate's image was made at.
+juce::String OutputStrip::panelKey (Finish finish) const
 {
     return "sarik.outputStrip|" + label + "|" + juce::String (static_cast<int> (finish)) + "|"
-           + juce::String (plateScale, 4) + "|" + meterArea.toString() + "|" + readoutArea.toString();
+           + SharedImageCache::keyOf (plateCache.scale) + "|" + meterArea.toString() + "|"
+           + readoutArea.toString() + "|" + getPaletteKey();
 }
 
 void OutputStrip::paint (juce::Graphics& g)
 {
     // The panel is static: one device copy of it, and only the readout, lamps and bars per frame.
     const auto finish = getFinish ? getFinish() : Finish::purple;
-    const auto plateScale = getRenderScale (g, *this, minPlateScale, maxPlateScale);
-    panelCopy.drawPainted (g,
-                           *this,
-                           getLocalBounds(),
-                           panelKey (finish, plateScale),
-                           [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
+    refreshCachedPlate (plateCache, g, *this, getLocalBounds(), finish, plateVariant);
+    panelCopy.drawPainted (
+        g, *this, getLocalBounds(), panelKey (finish), [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
 
     drawValueText (g,
                    readoutArea,

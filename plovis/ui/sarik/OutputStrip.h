@@ -83,7 +83,7 @@ public:
 
 private:
     void paintPanel (juce::Graphics& g, Finish finish);
-    juce::String panelKey (Finish finish, float plateScale) const;
+    juce::String panelKey (Finish finish) const;
     juce::ColourGradient makeMeterGradient (float alpha) const;
     juce::ColourGradient makeColumnGloss (float x, float w) const;
     static void drawClipLamp (juce::Graphics& g, juce::Point<float> centre, float r);

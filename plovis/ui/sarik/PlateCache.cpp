@@ -31,6 +31,40 @@ bool plateNeedsRender (const PlateCache& cache,
            || cache.variant != variant;
 }
 
+void refreshCachedPlate (PlateCache& cache,
+                         juce::Graphics& g,
+                         juce::Component& component,
+                         juce::Rectangle<int> bounds,
+                         Finish finish,
+                         int variant)
+{
+    const auto scale = getRenderScale (g, component, minPlateScale, maxPlateScale);
+    if (! plateNeedsRender (cache, bounds, scale, finish, variant))
+        return;
+
+    cache.width = bounds.getWidth();
+    cache.height = bounds.getHeight();
+    cache.scale = scale;
+    cache.finish = static_cast<int> (finish);
+    cache.variant = variant;
+    // The plate reads only its finish's colours, never the palettes: one image serves every skin.
+    const auto key = "sarik.plate|" + juce::String (cache.width) + "x" + juce::String (cache.height) + "|"
+                     + SharedImageCache::keyOf (scale) + "|" + juce::String (cache.finish) + "|"
+                     + juce::String (variant);
+    cache.image = SharedImageCache::getInstance()->get (
+        key,
+        [&]
+        {
+            return renderPlate (cache.width,
+                                cache.height,
+                                scale,
+                                finish,
+                                variant,
+                                { lightAcross * (float) cache.width, lightDown },
+                                plateCut (cache.width));
+        });
+}
+
 void drawCachedPlate (PlateCache& cache,
                       juce::Graphics& g,
                       juce::Component& component,
@@ -38,31 +72,7 @@ void drawCachedPlate (PlateCache& cache,
                       Finish finish,
                       int variant)
 {
-    const auto scale = getRenderScale (g, component, minPlateScale, maxPlateScale);
-
-    if (plateNeedsRender (cache, bounds, scale, finish, variant))
-    {
-        cache.width = bounds.getWidth();
-        cache.height = bounds.getHeight();
-        cache.scale = scale;
-        cache.finish = static_cast<int> (finish);
-        cache.variant = variant;
-        const auto key = "sarik.plate|" + juce::String (cache.width) + "x" + juce::String (cache.height) + "|"
-                         + juce::String (scale, 4) + "|" + juce::String (cache.finish) + "|"
-                         + juce::String (variant);
-        cache.image = SharedImageCache::getInstance()->get (
-            key,
-            [&]
-            {
-                return renderPlate (cache.width,
-                                    cache.height,
-                                    scale,
-                                    finish,
-                                    variant,
-                                    { lightAcross * (float) cache.width, lightDown },
-                                    plateCut (cache.width));
-            });
-    }
+    refreshCachedPlate (cache, g, component, bounds, finish, variant);
 
     const auto margin = static_cast<float> (plateMargin);
     drawImageSnapped (g,

@@ -33,9 +33,18 @@ bool plateNeedsRender (const PlateCache& cache,
                        Finish finish,
                        int variant);
 
-/** Draws the plate for bounds in the component, rendering it again only when plateNeedsRender
-    says so. The render scale follows the owning editor, so a live resize does not re-render;
-    the image lands on whole device pixels. */
+/** Renders the plate for bounds in the component again when plateNeedsRender says so, at the
+    render scale of the owning editor, so a live resize does not re-render. Afterwards the cache's
+    scale is exactly the one its image was rendered at, for the keys of images that hold it. */
+void refreshCachedPlate (PlateCache& cache,
+                         juce::Graphics& g,
+                         juce::Component& component,
+                         juce::Rectangle<int> bounds,
+                         Finish finish,
+                         int variant);
+
+/** Draws the plate for bounds in the component after refreshCachedPlate, at the scale its image
+    was rendered at; the image lands on whole device pixels. */
 void drawCachedPlate (PlateCache& cache,
                       juce::Graphics& g,
                       juce::Component& component,
