@@ -195,12 +195,16 @@ bool OstrelScreen::repaintVisibleChanges()
     for (int i = 0; i < ReductionCurve::numBands; ++i)
         curveY[(size_t) i] = geometry.reductionToY (curve[i]);
 
-    bool asked = false;
+    // One rectangle around all that moved: every path the screen and the analyser fill is clipped
+    // to the window's update region, which costs JUCE's renderer by its number of rectangles
+    // more than by its area.
+    juce::Rectangle<int> moved;
     for (const auto& run : drawnCurve.takeMoved (curveY, plovis::DrawnPoints::visibleStepPixels / pixelScale))
-    {
-        repaint (curveSpan (geometry, run));
-        asked = true;
-    }
+        moved = moved.isEmpty() ? curveSpan (geometry, run) : moved.getUnion (curveSpan (geometry, run));
+
+    bool asked = ! moved.isEmpty();
+    if (asked)
+        repaint (moved);
 
     asked = follow (drawnPeakLabel, peakLabelNow (geometry)) || asked;
     asked = follow (drawnReadout, readoutNow (geometry)) || asked;
@@ -215,8 +219,8 @@ bool OstrelScreen::repaintVisibleChanges()
     return asked;
 }
 
-// The band between the moved run's neighbours, from the zero line to the lowest of its old and
-// new positions.
+// The band between the moved run's neighbours, between the highest and the lowest of their old and
+// new positions: the fill above them, hanging from the zero line in a fixed gradient, is the same.
 juce::Rectangle<int> OstrelScreen::curveSpan (const ScreenGeometry& geometry,
                                               const plovis::DrawnPoints::Run& run) const
 {
@@ -225,7 +229,7 @@ juce::Rectangle<int> OstrelScreen::curveSpan (const ScreenGeometry& geometry,
     const auto first = run.points.getStart(), end = run.points.getEnd();
     const auto left = (first == 0 ? graph.getX() : xOf (first - 1)) - curvePadding;
     const auto right = (end >= ReductionCurve::numBands ? graph.getRight() : xOf (end)) + curvePadding;
-    const auto top = juce::jmin (run.y.getStart(), graph.getY() + ScreenGeometry::curveTop) - curvePadding;
+    const auto top = run.y.getStart() - curvePadding;
     const auto bottom = run.y.getEnd() + curvePadding;
 
     return juce::Rectangle<float> (left, top, right - left, bottom - top)

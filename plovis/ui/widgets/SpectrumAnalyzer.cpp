@@ -22,8 +22,10 @@ constexpr float steepestSlopeDb = 9.0f;
 constexpr float peakLineThreshold = 0.001f;
 // One display point per two pixels of width.
 constexpr int pixelsPerPoint = 2;
-// Half the trace's 1.4 px stroke and its antialiased edge, around a changed span.
-constexpr float changePadding = 2.0f;
+// The trace's outline. Its mitered joints may reach three times its width past a point (JUCE's
+// miter limit), and then its antialiased edge: how far around a changed span pixels change.
+constexpr float traceStroke = 1.4f;
+constexpr float changePadding = 3.0f * traceStroke + 0.5f * traceStroke + 1.0f;
 
 struct SpeedRow
 {
@@ -291,14 +293,21 @@ void SpectrumAnalyzer::repaintChanges()
     axis.pixelScale = DrawnPoints::pixelScaleOf (*this);
     const auto peakLine = hoverFade.current > peakLineThreshold;
 
+    // One rectangle around all that moved: every path is filled clipped to the window's update
+    // region, which costs JUCE's renderer by its number of rectangles more than by its area.
+    juce::Rectangle<int> moved;
     for (auto* trace : { &preTrace, &postTrace })
     {
         const auto shown = trace == &preTrace ? drawnState.preShown : drawnState.postShown;
         const auto carriesPeaks = trace == &postTrace ? drawnState.postShown : ! drawnState.postShown;
         auto& engine = trace->getEngine();
         for (const auto& change : engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks))
-            requestRepaint (changedArea (change, (int) engine.levels.size()));
+        {
+            const auto changed = changedArea (change, (int) engine.levels.size());
+            moved = moved.isEmpty() ? changed : moved.getUnion (changed);
+        }
     }
+    requestRepaint (moved);
 }
 
 juce::Rectangle<int> SpectrumAnalyzer::changedArea (const Engine::VisibleChange& change, int pointCount) const
@@ -399,7 +408,7 @@ void SpectrumAnalyzer::paintTrace (juce::Graphics& g, const Trace& trace, juce::
                                              area.getRight(),
                                              area.getY(),
                                              false));
-    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (1.4f));
+    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (traceStroke));
 }
 
 void SpectrumAnalyzer::paintFaintTrace (juce::Graphics& g,
