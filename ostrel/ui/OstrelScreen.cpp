@@ -26,8 +26,10 @@ constexpr float flatPixels = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
-// The curve's 3.2 px glow and its antialiased edge, around a moved span.
-constexpr float curvePadding = 4.0f;
+// The curve's glow and line; curved joints and round caps reach half a stroke's width past a
+// point, and then the antialiased edge: how far around a moved span pixels change.
+constexpr float curveGlowWidth = 3.2f, curveLineWidth = 1.4f;
+constexpr float curvePadding = 0.5f * curveGlowWidth + 1.0f;
 const juce::Colour curveFill { 0xfff0f0f4 };
 
 const juce::String lowHelp =
@@ -680,8 +682,10 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
                                              false));
     g.fillPath (fill);
 
-    const juce::PathStrokeType glow (3.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    const juce::PathStrokeType line (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType glow (
+        curveGlowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const juce::PathStrokeType line (
+        curveLineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (plovis::sarik::brightWhite.withAlpha (0.16f));
     g.strokePath (path, glow);
     g.setColour (plovis::sarik::brightWhite);
