@@ -141,6 +141,13 @@ ScreenGeometry OstrelScreen::getGeometry() const
 
 float OstrelScreen::getLabelWidth (const juce::String& text)
 {
+    // Widths measured in one skin's faces are not another's.
+    if (const auto palette = plovis::getPaletteKey(); palette != labelWidthsPalette)
+    {
+        labelWidths.clear();
+        labelWidthsPalette = palette;
+    }
+
     if (const auto found = labelWidths.find (text); found != labelWidths.end())
         return found->second;
 

@@ -123,6 +123,7 @@ private:
     std::array<CachedLayer, 2> handleLayers;
     CachedLayer peakLayer;
     std::map<juce::String, float> labelWidths;
+    juce::String labelWidthsPalette; // the palettes the widths were measured under
     CachedLayer gridLayer, dbLabelLayer, hairlineLayer, reductionScaleLayer;
     plovis::FrameClock frameClock;
     LayerRenders layerRenders;

@@ -182,6 +182,17 @@ TEST_F (DrawingFixture, LayersMadeForAnotherScaleOrSkinAreNeverDrawnInstead)
     }
 }
 
+TEST_F (DrawingFixture, LabelsAreMeasuredInTheSkinInForce)
+{
+    plovis::Accent accent;
+    plovis::applySkin (plovis::Skin::studio, accent);
+    const auto studio = screen->getLabelWidth ("SUPPRESSION");
+    plovis::applySkin (plovis::Skin::sarik, accent);
+    OstrelScreen fresh (processor);
+    EXPECT_NE (studio, fresh.getLabelWidth ("SUPPRESSION"));
+    EXPECT_EQ (screen->getLabelWidth ("SUPPRESSION"), fresh.getLabelWidth ("SUPPRESSION"));
+}
+
 TEST_F (DrawingFixture, DraggingReRendersAHandleOnlyWhenItsTextChanges)
 {
     set (ParamIDs::low, 500.0f);
