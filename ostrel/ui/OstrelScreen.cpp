@@ -26,10 +26,9 @@ constexpr float flatPixels = 0.05f;
 constexpr float labelHeight = 13.0f;
 constexpr int labelWeight = 3;
 constexpr size_t labelWidthCacheLimit = 256;
-// The curve's glow and line; curved joints and round caps reach half a stroke's width past a
-// point, and then the antialiased edge: how far around a moved span pixels change.
-constexpr float curveGlowWidth = 3.2f, curveLineWidth = 1.4f;
-constexpr float curvePadding = 0.5f * curveGlowWidth + 1.0f;
+// The glow's reach past a point, and then the antialiased edge: how far around a moved span of the
+// curve pixels change.
+constexpr float curvePadding = 0.5f * ScreenGeometry::curveGlowWidth + 1.0f;
 const juce::Colour curveFill { 0xfff0f0f4 };
 
 const juce::String lowHelp =
@@ -209,7 +208,7 @@ bool OstrelScreen::repaintVisibleChanges()
     // more than by its area.
     juce::Rectangle<int> moved;
     for (const auto& run : drawnCurve.takeMoved (curveY, plovis::DrawnPoints::visibleStepPixels / pixelScale))
-        moved = moved.isEmpty() ? curveSpan (geometry, run) : moved.getUnion (curveSpan (geometry, run));
+        moved = moved.getUnion (curveSpan (geometry, run));
 
     bool asked = ! moved.isEmpty();
     if (asked)
@@ -274,6 +273,9 @@ OstrelScreen::DrawnLabel OstrelScreen::readoutNow (const ScreenGeometry& geometr
     const auto bounds = geometry.getReadoutBounds (hoverX, r);
     return { juce::String (-r, 1), bounds.getSmallestIntegerContainer().expanded (1), bounds };
 }
+
+// The mouse moved the readout, or took it away: at once, not at the next refresh.
+void OstrelScreen::followReadout() { follow (drawnReadout, readoutNow (getGeometry())); }
 
 bool OstrelScreen::follow (DrawnLabel& drawn, DrawnLabel now)
 {
@@ -391,7 +393,7 @@ void OstrelScreen::mouseMove (const juce::MouseEvent& e)
         if (readout)
             hoverX = e.position.x;
         repaint (getGeometry().getCurveArea());
-        follow (drawnReadout, readoutNow (getGeometry()));
+        followReadout();
     }
 
     analyzer.setHover (readout ? std::optional<float> (e.position.x - graphBounds.getX()) : std::nullopt);
@@ -403,7 +405,7 @@ void OstrelScreen::mouseExit (const juce::MouseEvent&)
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;
     repaint (getGeometry().getCurveArea());
-    follow (drawnReadout, readoutNow (getGeometry()));
+    followReadout();
 }
 
 void OstrelScreen::mouseDown (const juce::MouseEvent& e)
@@ -426,7 +428,7 @@ void OstrelScreen::mouseDown (const juce::MouseEvent& e)
 
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;
-    follow (drawnReadout, readoutNow (getGeometry()));
+    followReadout();
     bandEdges.beginDrag (handle, e.position.x, getGeometry());
     activeHandleChanged();
 }
@@ -690,9 +692,9 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
     g.fillPath (fill);
 
     const juce::PathStrokeType glow (
-        curveGlowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        ScreenGeometry::curveGlowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const juce::PathStrokeType line (
-        curveLineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        ScreenGeometry::curveLineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     g.setColour (plovis::sarik::brightWhite.withAlpha (0.16f));
     g.strokePath (path, glow);
     g.setColour (plovis::sarik::brightWhite);

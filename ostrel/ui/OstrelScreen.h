@@ -170,6 +170,7 @@ private:
     DrawnLabel peakLabelNow (const ScreenGeometry& geometry);
     DrawnLabel readoutNow (const ScreenGeometry& geometry) const;
     bool follow (DrawnLabel& drawn, DrawnLabel now);
+    void followReadout();
     void followLatency (double dt);
     bool isBypassed() const;
     float mixFraction() const;

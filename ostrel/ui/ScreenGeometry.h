@@ -26,7 +26,10 @@ struct ScreenGeometry
     static constexpr float curveDepth = 82.17857f;
     /** Height of the band the curve, its peak label and the hover readout live in. */
     static constexpr float curveBandHeight = curveTop + curveDepth + 30.0f;
-    static constexpr int curveOverhang = 2; // half the glow's 3.2 px and its antialiased edge
+    /** The curve's glow and line. Curved joints and round caps reach half a stroke's width past
+        a point; the caps at both ends of the line stand past the graph's sides by that much. */
+    static constexpr float curveGlowWidth = 3.2f, curveLineWidth = 1.4f;
+    static constexpr int curveOverhang = (int) (0.5f * curveGlowWidth) + 1; // whole pixels touched
     /** The handle rules stay this far inside the graph's sides. */
     static constexpr float ruleInset = 9.0f;
     static constexpr float peakLabelHeight = 18.0f;

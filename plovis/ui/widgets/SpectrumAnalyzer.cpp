@@ -302,10 +302,7 @@ void SpectrumAnalyzer::repaintChanges()
         const auto carriesPeaks = trace == &postTrace ? drawnState.postShown : ! drawnState.postShown;
         auto& engine = trace->getEngine();
         for (const auto& change : engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks))
-        {
-            const auto changed = changedArea (change, (int) engine.levels.size());
-            moved = moved.isEmpty() ? changed : moved.getUnion (changed);
-        }
+            moved = moved.getUnion (changedArea (change, (int) engine.levels.size()));
     }
     requestRepaint (moved);
 }
