@@ -186,7 +186,7 @@ void OstrelScreen::updateCurve (double nowSeconds)
 
     // Every refresh, whatever else paints: a paint redraws only its clip, so another component's
     // paint over the band says nothing of what of the curve was redrawn.
-    if (repaintVisibleChanges())
+    if (repaintVisibleChanges (nowSeconds))
         ++curveRepaintRequests;
 
     followLatency (dt);
@@ -194,7 +194,7 @@ void OstrelScreen::updateCurve (double nowSeconds)
 
 // Compares the curve and the labels over it with where they were last asked to be drawn, and
 // repaints what visibly moved; true when anything was asked for.
-bool OstrelScreen::repaintVisibleChanges()
+bool OstrelScreen::repaintVisibleChanges (double nowSeconds)
 {
     const auto geometry = getGeometry();
     const auto pixelScale = plovis::DrawnPoints::pixelScaleOf (*this);
@@ -207,7 +207,8 @@ bool OstrelScreen::repaintVisibleChanges()
     // to the window's update region, which costs JUCE's renderer by its number of rectangles
     // more than by its area.
     juce::Rectangle<int> moved;
-    for (const auto& run : drawnCurve.takeMoved (curveY, plovis::DrawnPoints::visibleStepPixels / pixelScale))
+    const auto step = plovis::DrawnPoints::visibleStepPixels / pixelScale;
+    for (const auto& run : drawnCurve.takeMoved (curveY, step, nowSeconds))
         moved = moved.getUnion (curveSpan (geometry, run));
 
     bool asked = ! moved.isEmpty();
@@ -217,11 +218,12 @@ bool OstrelScreen::repaintVisibleChanges()
     asked = follow (drawnPeakLabel, peakLabelNow (geometry)) || asked;
     asked = follow (drawnReadout, readoutNow (geometry)) || asked;
 
+    // Painted as decided here, not from the live flag: a key that went silent and back between
+    // this refresh and a paint would otherwise leave a fragment of the warning no refresh notices.
     if (processor.isKeySilent() != drawnKeyWarning)
     {
         drawnKeyWarning = ! drawnKeyWarning;
-        repaint (geometry.graph.withHeight (juce::jmax (0.0f, geometry.graph.getHeight() * 0.5f))
-                     .getSmallestIntegerContainer());
+        repaint (keyWarningArea (geometry).getSmallestIntegerContainer());
         asked = true;
     }
     return asked;
@@ -392,7 +394,6 @@ void OstrelScreen::mouseMove (const juce::MouseEvent& e)
         hoverInGraph = readout;
         if (readout)
             hoverX = e.position.x;
-        repaint (getGeometry().getCurveArea());
         followReadout();
     }
 
@@ -404,7 +405,6 @@ void OstrelScreen::mouseExit (const juce::MouseEvent&)
     setHoverHandle (0);
     analyzer.setHover (std::nullopt);
     hoverInGraph = false;
-    repaint (getGeometry().getCurveArea());
     followReadout();
 }
 
@@ -734,15 +734,19 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
         g, peakLayer, { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) });
 }
 
+juce::Rectangle<float> OstrelScreen::keyWarningArea (const ScreenGeometry& geometry)
+{
+    return geometry.graph.withHeight (juce::jmax (0.0f, geometry.graph.getHeight() * 0.5f));
+}
+
 void OstrelScreen::paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry)
 {
-    if (! processor.isKeySilent())
+    if (! drawnKeyWarning)
         return;
 
-    const auto& graph = geometry.graph;
     plovis::sarik::drawLabel (g,
                               keyWarning,
-                              graph.withHeight (juce::jmax (0.0f, graph.getHeight() * 0.5f)),
+                              keyWarningArea (geometry),
                               0.75f,
                               labelHeight,
                               juce::Justification::centred,

@@ -164,7 +164,7 @@ private:
     void showHelp (const juce::String& text);
     void repaintHandles();
     void followPeak (double dt);
-    bool repaintVisibleChanges();
+    bool repaintVisibleChanges (double nowSeconds);
     juce::Rectangle<int> curveSpan (const ScreenGeometry& geometry,
                                     const plovis::DrawnPoints::Run& run) const;
     DrawnLabel peakLabelNow (const ScreenGeometry& geometry);
@@ -181,6 +181,7 @@ private:
     std::array<juce::Image, 3> renderScales (float s);
     void paintCurve (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s);
+    static juce::Rectangle<float> keyWarningArea (const ScreenGeometry& geometry);
     void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     HandleLook lookOf (const ScreenGeometry& geometry, int handle);

@@ -101,6 +101,7 @@ TEST_F (DrawingFixture, KeyWarningShowsWhileTheKeyIsSilent)
 {
     const auto quiet = draw ("screen-key-present");
     processor.keySilent = true;
+    refreshFor (frame);
     const auto warned = draw ("screen-key-silent");
     processor.keySilent = false;
 

@@ -153,8 +153,7 @@ TEST_F (ScreenFixture, TheCurveRepaintsOnlyAroundABandThatVisiblyMoves)
     EXPECT_FLOAT_EQ (screen->getCurve()[300], 6.005f) << "the curve itself follows at once";
 
     // Once at rest it is drawn exactly where it rests, once, around that band alone.
-    for (int call = 0; call < plovis::DrawnPoints::restCalls; ++call)
-        screen->updateCurve (clock += frame);
+    refreshFor (plovis::DrawnPoints::restSeconds);
     const auto landed = repaints.requested.getBounds();
     EXPECT_TRUE (landed.getHorizontalRange().contains (bandX)) << landed.toString();
     EXPECT_LT (landed.getWidth(), 40) << landed.toString();
@@ -287,8 +286,12 @@ struct ScreenByParts : ScreenFixture
     }
 
     /** Refreshes for a while, painting what each refresh asks for over the picture as a window
-        would, and counts the pixels that then differ from the screen painted whole. */
-    int staleAfterRefreshes (double seconds, const std::function<void (double)>& engineAt, int tolerance)
+        would, with what another component paints over the screen then (as the analyser does),
+        and counts the pixels that then differ from the screen painted whole. */
+    int staleAfterRefreshes (double seconds,
+                             const std::function<void (double)>& engineAt,
+                             int tolerance,
+                             const std::function<juce::Rectangle<int> (double)>& otherPaintAt = {})
     {
         auto shown = paintWhole();
         for (double t = 0.0; t < seconds; t += frame)
@@ -296,8 +299,11 @@ struct ScreenByParts : ScreenFixture
             repaints->reset();
             engineAt (t);
             screen->updateCurve (clock += frame);
+            auto clip = repaints->requested;
+            if (otherPaintAt)
+                clip.add (otherPaintAt (t));
             juce::Graphics g (shown);
-            g.reduceClipRegion (repaints->requested);
+            g.reduceClipRegion (clip);
             screen->paintEntireComponent (g, false);
         }
         const auto whole = paintWhole();
@@ -327,6 +333,62 @@ TEST_F (ScreenByParts, ACurveThatComesToRestIsDrawnExactlyWhereItRests)
                    2.0, [this] (double) { setEngine (0.0f); }, clipNoise),
                0)
         << "at rest, as if it never moved";
+}
+
+TEST_F (ScreenByParts, AnExcursionTooSmallToRepaintForIsRedrawnWhereItRests)
+{
+    // A reduction around 1 kHz a sixth of a pixel deep, for a few refreshes, then none: each step
+    // is below what the curve repaints for, but the analyser's span repainting there meanwhile
+    // drew the curve mid-excursion.
+    const auto x = juce::roundToInt (screen->frequencyToX (1000.0f));
+    const juce::Rectangle<int> analyserSpan (x - 12, screen->getCurveBand().getY(), 24, 60);
+    const auto aroundOneKilohertz = [] (int band)
+    { return std::abs (std::log2 (ReductionCurve::bandCentreHz (band) / 1000.0f)) < 0.2f; };
+
+    for (const int refreshes : { 2, 5 })
+    {
+        setEngine (0.0f);
+        refreshFor (1.0);
+        const auto during = [&] (double t) { return t < (refreshes - 0.5) * frame; };
+        const auto engine = [&] (double t)
+        {
+            for (int band = 0; band < ReductionCurve::numBands; ++band)
+                processor.reducer.displayReductionDb[(size_t) band].store (
+                    during (t) && aroundOneKilohertz (band) ? 0.015f : 0.0f);
+        };
+        EXPECT_EQ (staleAfterRefreshes (1.0,
+                                        engine,
+                                        clipNoise,
+                                        [&] (double t)
+                                        { return during (t) ? analyserSpan : juce::Rectangle<int>(); }),
+                   0)
+            << refreshes << " refreshes";
+    }
+}
+
+TEST_F (ScreenByParts, TheKeyWarningIsPaintedAsTheRefreshDecided)
+{
+    // The key goes silent and back between two refreshes, while another component paints over
+    // the middle of the warning: no refresh ever sees the change, so no paint may show it.
+    refreshFor (0.1);
+    auto shown = paintWhole();
+    processor.keySilent = true;
+    {
+        juce::Graphics g (shown);
+        g.reduceClipRegion (juce::Rectangle<int> (300, 60, 200, 40));
+        screen->paintEntireComponent (g, false);
+    }
+    processor.keySilent = false;
+
+    repaints->reset();
+    screen->updateCurve (clock += frame);
+    {
+        juce::Graphics g (shown);
+        g.reduceClipRegion (repaints->requested);
+        screen->paintEntireComponent (g, false);
+    }
+    const auto whole = paintWhole();
+    EXPECT_EQ (plovis::test::differingPixels (shown, whole.getBounds(), whole, {}, clipNoise), 0);
 }
 
 TEST_F (ScreenByParts, EveryChangeOfAHandlesLookRepaintsAllOfIt)
@@ -380,6 +442,9 @@ TEST_F (ScreenByParts, TheReadoutFollowsThePointerAndTheCurveUnderIt)
     move ({ 300.0f, 60.0f });
     refreshFor (0.1);
     EXPECT_EQ (staleAfter ([&] { move ({ 340.0f, 60.0f }); }), 0) << "moved along the graph";
+    const auto asked = repaints->requested.getBounds();
+    EXPECT_LT (asked.getWidth() * asked.getHeight(), 100 * 40)
+        << "the readout's old and new boxes, not the curve band: " << asked.toString();
     EXPECT_EQ (staleAfter (
                    [&]
                    {

@@ -274,11 +274,13 @@ plovis::SpectrumAnalyzerAxis screenAxis (float pixelScale = 1.0f)
     return { 11.7f, -69.4f, 0.0f, 300.0f, pixelScale };
 }
 
-// A live trace of 100 points at one level, drawn once at its present positions.
+// A live trace of 100 points at one level, drawn once at its present positions, refreshed at a
+// display rate.
 struct DrawnTrace
 {
-    explicit DrawnTrace (float db, float pixelScale = 1.0f)
+    explicit DrawnTrace (float db, float pixelScale = 1.0f, double refreshHz = 60.0)
         : axis (screenAxis (pixelScale))
+        , period (1.0 / refreshHz)
     {
         engine.setSpan (20.0f, 20000.0f, 100);
         engine.alive = 1.0f;
@@ -289,11 +291,12 @@ struct DrawnTrace
 
     const std::vector<SpectrumAnalyzerEngine::VisibleChange>& changes (bool peaksShown = false)
     {
-        return engine.takeVisibleChanges (axis, true, peaksShown);
+        return engine.takeVisibleChanges (axis, true, peaksShown, now += period);
     }
 
     plovis::SpectrumAnalyzerAxis axis;
     SpectrumAnalyzerEngine engine;
+    double period, now = 50.0;
 };
 
 TEST (AnalyzerEngineRedraw, OnlyAPointWhoseDrawnPositionVisiblyMovesAsksForARedraw)
@@ -359,19 +362,58 @@ TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)
 
 TEST (AnalyzerEngineRedraw, APointThatComesToRestIsDrawnExactlyWhereItRests)
 {
-    // Easing towards a level by ever smaller steps, each below an eighth of a pixel, ends drawn
-    // where the point rests, as a trace that never moved would be.
-    DrawnTrace trace (-20.0f);
-    trace.engine.levels[40] = -20.02f;
-    EXPECT_TRUE (trace.changes().empty()) << "still moving: an invisible step";
+    // Steps below an eighth of a pixel, and then stillness: the point is drawn where it rests, as
+    // a trace that never moved would be, once it has held for a tenth of a second at any display
+    // rate. That includes an excursion that returned exactly to where the point was drawn, since
+    // another paint may have drawn it on the way. A tremble that changes with every measurement
+    // (2,048 samples at 48 kHz) never rests, and asks for nothing.
+    constexpr double measurement = 2048.0 / 48000.0;
+    struct Case
+    {
+        const char* name;
+        std::function<float (double seconds)> level;
+        double landsAt; // a tenth of a second after the last change; below zero: never
+    };
+    const Case cases[] = {
+        { "eased to rest off its drawn position", [] (double) { return -20.02f; }, 0.1 },
+        { "an excursion that returns exactly",
+          [] (double t) { return t < 0.055 ? -20.02f : -20.0f; },
+          0.155 },
+        { "a tremble with every measurement",
+          [] (double t) { return (int) (t / measurement) % 2 == 0 ? -20.02f : -20.0f; },
+          -1.0 },
+    };
 
-    for (int call = 1; call < plovis::DrawnPoints::restCalls; ++call)
-        EXPECT_TRUE (trace.changes().empty()) << "not yet at rest: measurements hold a while";
+    for (const auto refreshHz : { 60.0, 144.0, 240.0 })
+        for (const auto& c : cases)
+        {
+            DrawnTrace trace (-20.0f, 1.0f, refreshHz);
+            const auto start = trace.now;
+            std::vector<double> landings;
+            while (trace.now - start < 2.0)
+            {
+                trace.engine.levels[40] = c.level (trace.now + trace.period - start);
+                const auto& changes = trace.changes();
+                if (! changes.empty())
+                {
+                    landings.push_back (trace.now - start);
+                    EXPECT_EQ (changes[0].points, juce::Range<int> (40, 41)) << c.name;
+                }
+            }
 
-    const auto& landed = trace.changes();
-    ASSERT_EQ (landed.size(), 1u) << "at rest, a little off where it was drawn";
-    EXPECT_EQ (landed[0].points, juce::Range<int> (40, 41));
-    EXPECT_TRUE (trace.changes().empty()) << "drawn where it rests, it asks no more";
+            const auto name = juce::String (c.name) + " at " + juce::String (refreshHz) + " Hz";
+            if (c.landsAt < 0.0)
+            {
+                EXPECT_TRUE (landings.empty()) << name << ", first at " << landings.front();
+                continue;
+            }
+            EXPECT_EQ (landings.size(), 1u) << name;
+            if (landings.empty())
+                continue;
+            EXPECT_GE (landings[0], c.landsAt - 1e-6) << name;
+            // Changes are seen at the refreshes after them, and rest is seen at the refresh after it.
+            EXPECT_LT (landings[0], c.landsAt + 2.0 * trace.period) << name;
+        }
 }
 
 TEST (AnalyzerEngineRedraw, ThePeakLineCountsOnlyWhileItIsDrawn)
@@ -393,8 +435,8 @@ TEST (AnalyzerEngineRedraw, AFadeOrBeingHiddenRedrawsTheWholeTraceOnce)
     EXPECT_EQ (faded[0].y, juce::Range<float> (trace.axis.top, trace.axis.lowestY()));
 
     trace.engine.levels[5] = 0.0f;
-    EXPECT_EQ (trace.engine.takeVisibleChanges (trace.axis, false, false).size(), 1u) << "hidden";
-    EXPECT_TRUE (trace.engine.takeVisibleChanges (trace.axis, false, false).empty())
+    EXPECT_EQ (trace.engine.takeVisibleChanges (trace.axis, false, false, trace.now).size(), 1u) << "hidden";
+    EXPECT_TRUE (trace.engine.takeVisibleChanges (trace.axis, false, false, trace.now).empty())
         << "a hidden trace never moves";
 }
 
@@ -409,7 +451,7 @@ TEST (AnalyzerEngineRedraw, DigitalSilenceMovesThePointsButRedrawsNothing)
     {
         silence.feed (engine, samplesPerFrame);
         movingFrames += engine.process ((float) frameSeconds, sampleRate, SpectrumAnalyzerBallistics {});
-        redrawnFrames += ! engine.takeVisibleChanges (screenAxis(), true, false).empty();
+        redrawnFrames += ! engine.takeVisibleChanges (screenAxis(), true, false, i * frameSeconds).empty();
     }
     EXPECT_GT (movingFrames, 60) << "the points ease towards their floor for seconds";
     EXPECT_EQ (redrawnFrames, 1) << "the trace appears once, all out of sight below the bottom";

@@ -9,6 +9,11 @@ namespace
 {
 // Never divide a step by a degenerate scale.
 constexpr float smallestScale = 0.01f;
+// Refresh time stamps are sums of frame periods: a rest of exactly restSeconds may come out a hair
+// short.
+constexpr double clockSlack = 1e-6;
+// Points drawn by a whole repaint have been still for as long as anyone knows.
+constexpr double longAgo = -1e300;
 } // namespace
 
 float DrawnPoints::pixelScaleOf (const juce::Component& component)
@@ -19,7 +24,16 @@ float DrawnPoints::pixelScaleOf (const juce::Component& component)
                      smallestScale);
 }
 
-const std::vector<DrawnPoints::Run>& DrawnPoints::takeMoved (const std::vector<float>& y, float step)
+void DrawnPoints::markDrawn (const std::vector<float>& y)
+{
+    drawn = y;
+    previous = y;
+    changedAt.assign (y.size(), longAgo);
+    unsettled.assign (y.size(), false);
+}
+
+const std::vector<DrawnPoints::Run>&
+    DrawnPoints::takeMoved (const std::vector<float>& y, float step, double nowSeconds)
 {
     runs.clear();
     const auto n = (int) y.size();
@@ -36,15 +50,22 @@ const std::vector<DrawnPoints::Run>& DrawnPoints::takeMoved (const std::vector<f
     }
 
     for (size_t i = 0; i < y.size(); ++i)
-        still[i] = y[i] == previous[i] ? std::min (still[i] + 1, restCalls) : 0;
+    {
+        // A clock that runs backwards restarts every rest.
+        if (y[i] != previous[i] || nowSeconds < changedAt[i])
+            changedAt[i] = nowSeconds;
+        if (y[i] != drawn[i])
+            unsettled[i] = true;
+    }
     previous = y;
 
-    // A point that has just come to rest is drawn where it rests; before and after, only steps
+    // A point that has come to rest after a change is drawn where it rests; before, only steps
     // that show count.
     const auto moved = [&] (int i)
     {
         const auto index = (size_t) i;
-        return std::abs (y[index] - drawn[index]) > (still[index] == restCalls ? 0.0f : step);
+        const auto atRest = nowSeconds - changedAt[index] >= restSeconds - clockSlack;
+        return std::abs (y[index] - drawn[index]) > step || (atRest && unsettled[index]);
     };
 
     for (int i = 0; i < n; ++i)
@@ -75,7 +96,10 @@ DrawnPoints::Run DrawnPoints::take (const std::vector<float>& y, int first, int 
         low = std::min ({ low, y[index], drawn[index] });
         high = std::max ({ high, y[index], drawn[index] });
         if (i >= first && i <= last)
+        {
             drawn[index] = y[index];
+            unsettled[index] = false;
+        }
     }
     return { { first, last + 1 }, { low, high } };
 }

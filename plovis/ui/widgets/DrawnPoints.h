@@ -27,36 +27,35 @@ public:
         repaints. */
     static constexpr int joinedGap = 8;
 
-    /** Calls with an unchanged position after which a point is at rest: a tenth of a second of
-        display refreshes, longer than a measurement holds its value between two updates. */
-    static constexpr int restCalls = 6;
+    /** Seconds with an unchanged position after which a point is at rest: longer than a
+        measurement holds its value between two updates (2,048 samples at 48 kHz is 43 ms), at any
+        display rate. */
+    static constexpr double restSeconds = 0.1;
 
     /** Device pixels per component pixel at which a component is drawn now: its transforms,
         its window's and the display's scale. */
     static float pixelScaleOf (const juce::Component& component);
 
     /** Takes every position as drawn, as after a repaint of the whole line. */
-    void markDrawn (const std::vector<float>& y)
-    {
-        drawn = y;
-        previous = y;
-        still.assign (y.size(), 0);
-    }
+    void markDrawn (const std::vector<float>& y);
 
-    /** The runs of points now at y that moved by more than step from where they were drawn, or
-        that came to rest (the same y for restCalls calls after it last moved) anywhere but where they were
-        drawn: a value that lands is drawn exactly where it rests, so a line at rest is pixel for
-        pixel the line that never moved, while one that keeps trembling by less than a step asks
-        for nothing. Those points count as drawn at their new positions from then on. A line of
+    /** The runs of points now at y, at a display refresh's time stamp in seconds, that moved by
+        more than step from where they were drawn, or that came to rest (the same y for
+        restSeconds) after any change since they were last taken, even one that returned exactly
+        to where they were drawn: another paint may have drawn them mid-excursion. A value that
+        lands is thereby drawn exactly where it rests, so a line at rest is pixel for pixel the
+        line that never moved, while one that keeps trembling by less than a step asks for
+        nothing. Those points count as drawn at their new positions from then on. A line of
         another length than the one drawn moved everywhere. */
-    const std::vector<Run>& takeMoved (const std::vector<float>& y, float step);
+    const std::vector<Run>& takeMoved (const std::vector<float>& y, float step, double nowSeconds);
 
 private:
     Run take (const std::vector<float>& y, int first, int last);
 
     std::vector<float> drawn;
-    std::vector<float> previous; // the positions at the previous call, to tell which are at rest
-    std::vector<int> still;      // calls in a row at which each point kept its position
+    std::vector<float> previous;   // the positions at the previous call, to tell which are at rest
+    std::vector<double> changedAt; // when each point last took a new position
+    std::vector<bool> unsettled;   // a point changed since it was last taken, and has to land
     std::vector<Run> runs;
 };
 } // namespace plovis

@@ -279,14 +279,14 @@ void SpectrumAnalyzer::update (double nowSeconds)
     const auto everything = hoverMoved || now != drawnState;
     drawnState = now;
 
-    repaintChanges();
+    repaintChanges (nowSeconds);
     if (everything)
         requestRepaint (getLocalBounds());
 }
 
 // Each trace is compared with what was last drawn of it, every frame, so that its record stays
 // true also while a full repaint covers it.
-void SpectrumAnalyzer::repaintChanges()
+void SpectrumAnalyzer::repaintChanges (double nowSeconds)
 {
     const auto area = getLocalBounds().toFloat();
     auto axis = axisFor (area);
@@ -301,7 +301,8 @@ void SpectrumAnalyzer::repaintChanges()
         const auto shown = trace == &preTrace ? drawnState.preShown : drawnState.postShown;
         const auto carriesPeaks = trace == &postTrace ? drawnState.postShown : ! drawnState.postShown;
         auto& engine = trace->getEngine();
-        for (const auto& change : engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks))
+        for (const auto& change :
+             engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks, nowSeconds))
             moved = moved.getUnion (changedArea (change, (int) engine.levels.size()));
     }
     requestRepaint (moved);

@@ -112,7 +112,7 @@ public:
 
 private:
     void skipFrame (double nowSeconds);
-    void repaintChanges();
+    void repaintChanges (double nowSeconds);
     void requestRepaint (juce::Rectangle<int> area);
     juce::Rectangle<int> changedArea (const Engine::VisibleChange& change, int pointCount) const;
     SpectrumAnalyzerAxis axisFor (juce::Rectangle<float> area) const noexcept;

@@ -262,7 +262,10 @@ bool SpectrumAnalyzerEngine::updatePoints (float dt,
 }
 
 const std::vector<SpectrumAnalyzerEngine::VisibleChange>&
-    SpectrumAnalyzerEngine::takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown)
+    SpectrumAnalyzerEngine::takeVisibleChanges (const SpectrumAnalyzerAxis& axis,
+                                                bool shown,
+                                                bool peaksShown,
+                                                double nowSeconds)
 {
     changes.clear();
     const auto n = (int) levels.size();
@@ -283,9 +286,9 @@ const std::vector<SpectrumAnalyzerEngine::VisibleChange>&
         return changes;
 
     const auto step = DrawnPoints::visibleStepPixels / axis.pixelScale;
-    addChanges (drawnLevels.takeMoved (drawnPositions (levels, axis), step), axis);
+    addChanges (drawnLevels.takeMoved (drawnPositions (levels, axis), step, nowSeconds), axis);
     if (peaksShown)
-        addChanges (drawnPeaks.takeMoved (drawnPositions (peaks, axis), step), axis);
+        addChanges (drawnPeaks.takeMoved (drawnPositions (peaks, axis), step, nowSeconds), axis);
     return changes;
 }
 

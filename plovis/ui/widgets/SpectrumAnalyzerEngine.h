@@ -54,10 +54,11 @@ public:
         drew: the runs of points whose drawn y moved by more than visibleStepPixels device pixels
         (a level below or above the axis is drawn at its edge, and does not move there), the peak
         line's points too when it is drawn, and the whole trace when its fade (or being shown)
-        changed. The positions of the points returned count as drawn from then on. Allocates only
-        when the number of points changes. */
+        changed. The positions of the points returned count as drawn from then on; a point comes
+        to rest by the display refresh's time stamp in seconds. Allocates only when the number of
+        points changes. */
     const std::vector<VisibleChange>&
-        takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown);
+        takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown, double nowSeconds);
 
     juce::dsp::FFT fft { fftOrder };
     std::vector<float> ring;
