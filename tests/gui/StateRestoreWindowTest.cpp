@@ -7,11 +7,13 @@
 #include "plovis/ui/widgets/ToggleChip.h"
 #include "uisupport/DesktopSession.h"
 #include "uisupport/ImageDifference.h"
+#include "uisupport/PaintCounter.h"
 #include "uisupport/UiTestSupport.h"
 #include "uisupport/WindowPixels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -35,6 +37,8 @@ constexpr int settleTimeoutMs = 8000;
 constexpr int restoredDepthPercent = 80;
 constexpr int presetIndex = 2;
 constexpr float restoredUiScale = 1.25f;
+// Some dozens of display refreshes.
+constexpr int steadyMs = 600;
 
 struct Restore
 {
@@ -147,7 +151,7 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
     setFinish (restored, GetParam().before);
     restoredEditor = open (restored, 40);
     ASSERT_TRUE (restoredEditor != nullptr && referenceEditor != nullptr);
-    const auto openSize = restoredEditor->getBounds();
+    const auto openSize = restoredEditor->getLocalBounds();
     // Painted at least once in the old state, so that what stays of it can show.
     ASSERT_TRUE (plovis::test::flushPendingPaints (*restoredEditor));
 
@@ -166,11 +170,19 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
         << "the header shows \"" << field.label << "\", edited " << field.edited << ", B " << b->isOn();
     EXPECT_EQ (field.getShownLabel(), referenceEditor->getHeader().getPresetField().getShownLabel());
 
-    auto& depth = *restoredEditor->getPlate().getKnobs()[0];
-    EXPECT_TRUE (
-        plovis::test::runMessagesUntil ([&] { return depth.getDisplayedValue() == depth.getValue(); }));
+    // The knobs and the chips glide to the restored values: the pictures are compared at rest.
+    auto knobs = restoredEditor->getPlate().getKnobs();
+    const auto atRest = [&]
+    {
+        const auto settled = [] (const plovis::Knob* k) { return k->getDisplayedValue() == k->getValue(); };
+        return std::all_of (knobs.begin(), knobs.end(), settled) && settled (&restoredEditor->getOutputKnob())
+               && a->getOnSmoother().isSettled() && b->getOnSmoother().isSettled();
+    };
+    EXPECT_TRUE (plovis::test::runMessagesUntil (atRest));
+    const auto& depth = *knobs[0];
     EXPECT_FLOAT_EQ (depth.getValue(), restoredDepthPercent / 100.0f);
-    EXPECT_EQ (restoredEditor->getBounds(), openSize) << "a restored state must not resize the open editor";
+    EXPECT_EQ (restoredEditor->getLocalBounds(), openSize)
+        << "a restored state must not resize the open editor";
 
     plovis::test::ImageDifference difference;
     const auto same = plovis::test::runMessagesUntil (
@@ -200,6 +212,15 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
                        << ", up to " << difference.largest << "/255 at (" << difference.largestAt.x << ", "
                        << difference.largestAt.y << ") in " << difference.areaAbove.toString()
                        << "; see restore-window.png, restore-reference.png and restore-difference.png";
+
+    // Once it shows the state, the editor is as steady as one that never saw a restore.
+    auto& paints = plovis::test::PaintCounter::attach (restoredEditor->getContent());
+    plovis::test::flushPendingPaints (*restoredEditor); // attaching repaints
+    paints.reset();
+    plovis::test::runMessages (steadyMs);
+    EXPECT_EQ (paints.paints, 0) << "the editor went on painting after the restore: "
+                                 << paints.requested.getBounds().toString();
+    plovis::test::PaintCounter::detach (restoredEditor->getContent());
 }
 
 INSTANTIATE_TEST_SUITE_P (Finishes,
