@@ -1,6 +1,7 @@
 #include "plovis/ui/editor/PlovisEditor.h"
 
 #include "plovis/core/PlovisProcessor.h"
+#include "plovis/core/StateKeys.h"
 #include "plovis/ui/Icons.h"
 #include "plovis/ui/NoiseTexture.h"
 #include "plovis/ui/Palette.h"
@@ -221,10 +222,12 @@ PlovisEditor::PlovisEditor (PlovisProcessor& productProcessor,
     header.onInterfaceScale = [this] (float s) { setInterfaceScale (s); };
     header.onSkinChosen = [this] (Skin s) { setSkin (s); };
     content.onLayout = [this] (juce::Rectangle<int> bounds) { layoutContent (bounds); };
+    watchInstanceState();
 }
 
 PlovisEditor::~PlovisEditor()
 {
+    stopWatchingInstanceState();
     setLookAndFeel (nullptr);
 
     auto& editors = liveEditors();
@@ -500,6 +503,59 @@ void PlovisEditor::nudgeHostSize()
     const auto h = getHeight();
     setSize (w, h + 1);
     setSize (w, h);
+}
+
+//==============================================================================
+void PlovisEditor::watchInstanceState()
+{
+    // The live tree itself, not a copy: restoring a state redirects the listeners of this one to
+    // the new tree, while a copy would go on holding the old one.
+    auto& state = surface.getParameterState().state;
+    shownFinish = sarik::getFinish (state);
+    state.addListener (this);
+}
+
+void PlovisEditor::stopWatchingInstanceState() { surface.getParameterState().state.removeListener (this); }
+
+void PlovisEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // The finish is a root property; the parameter values below it reach their controls through
+    // the parameters themselves.
+    if (property == keys::sarikFinish && tree == surface.getParameterState().state)
+        instanceStateMayHaveChanged();
+}
+
+void PlovisEditor::valueTreeRedirected (juce::ValueTree&) { instanceStateMayHaveChanged(); }
+
+void PlovisEditor::instanceStateMayHaveChanged()
+{
+    // A host may restore a state on a thread of its own; components are touched on the message
+    // thread alone.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        showFinishInForce();
+        return;
+    }
+
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<PlovisEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->showFinishInForce();
+        });
+}
+
+void PlovisEditor::showFinishInForce()
+{
+    // Plates, wells and their device copies are keyed by the finish they show, so one repaint of
+    // the whole window draws them all in the new one. A panel repainted alone would leave the
+    // rest of the window in the old finish; an unchanged finish repaints nothing.
+    const auto finish = sarik::getFinish (surface.getParameterState().state);
+    if (finish == shownFinish)
+        return;
+
+    shownFinish = finish;
+    repaint();
 }
 
 std::unique_ptr<juce::ComponentTraverser> PlovisEditor::createKeyboardFocusTraverser()

@@ -8,6 +8,7 @@
 #include "plovis/ui/editor/FooterBar.h"
 #include "plovis/ui/editor/HeaderBar.h"
 #include "plovis/ui/editor/TimedCallback.h"
+#include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/widgets/ToggleChip.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +28,7 @@ class PlovisProcessor;
 class PlovisEditor
     : public juce::AudioProcessorEditor
     , public RenderScaleCache
+    , private juce::ValueTree::Listener
 {
 public:
     /** The single child of the editor, always at the base size. */
@@ -153,6 +155,7 @@ private:
     TimedCallback resizeWatch;
     TimedCallback hostSizeNudge;
     juce::Point<int> lastNudgedParentSize;
+    sarik::Finish shownFinish = sarik::Finish::purple;
 
     void wireChips();
     void layoutContent (juce::Rectangle<int> bounds);
@@ -161,6 +164,15 @@ private:
     void beginLiveResize();
     void endLiveResize();
     void setSizeForScale (double scale);
+
+    // A host restores a state (its undo, its presets, a project reverted) under the open editor:
+    // what paint reads from the instance's state must follow it as it follows the editor's menus.
+    void watchInstanceState();
+    void stopWatchingInstanceState();
+    void instanceStateMayHaveChanged();
+    void showFinishInForce();
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlovisEditor)
 };
