@@ -161,6 +161,7 @@ private:
     void beginLiveResize();
     void endLiveResize();
     void setSizeForScale (double scale);
+    static void dropMomentaryIfLast();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlovisEditor)
 };
