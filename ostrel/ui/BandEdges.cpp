@@ -32,7 +32,9 @@ BandEdges::BandEdges (juce::RangedAudioParameter& low,
 {
 }
 
-BandEdges::~BandEdges() { endDrag(); }
+// Gone with the screen that follows the drags: the host still sees the gesture end, the screen no
+// longer hears of it.
+BandEdges::~BandEdges() { closeGesture(); }
 
 void BandEdges::sendInitialUpdate()
 {
@@ -82,11 +84,18 @@ void BandEdges::dragTo (float mouseX, bool fine, const ScreenGeometry& geometry)
 
 void BandEdges::endDrag()
 {
+    if (closeGesture() && onDragEnd)
+        onDragEnd();
+}
+
+bool BandEdges::closeGesture()
+{
     if (dragHandle == 0)
-        return;
+        return false;
 
     attachmentOf (dragHandle).endGesture();
     dragHandle = 0;
+    return true;
 }
 
 void BandEdges::resetToDefault (int handle)

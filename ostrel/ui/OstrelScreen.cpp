@@ -111,6 +111,7 @@ OstrelScreen::OstrelScreen (OstrelProcessor& p)
     analyzer.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (analyzer);
 
+    bandEdges.onDragEnd = [this] { dragEndedSincePaint = true; };
     bandEdges.sendInitialUpdate();
     updateHelpText();
 }
@@ -822,6 +823,11 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
         g.fillRect (juce::Rectangle<float> (
             look.origin.x - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
 
+        // A lit handle is a passing state, and so is every look a drag brings: a new text at each
+        // step, the other label facing away while the rules are close. Their pictures are not kept
+        // once nothing shows them.
+        const plovis::SharedImageCache::ScopedMomentary passing (
+            *plovis::SharedImageCache::getInstance(), look.active || bandEdges.getDragHandle() != 0);
         auto& layer = handleLayers[(size_t) handle - 1];
         const auto key = keyOf ({ look.text,
                                   look.active ? "1" : "0",
@@ -863,5 +869,18 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
 
         drawLayer (g, layer, look.area.getPosition() + look.origin);
     }
+
+    dropWhatTheDragLeft();
+}
+
+// Once the handles have drawn where a drag left them, the pictures of where they were before it are
+// shown by no one.
+void OstrelScreen::dropWhatTheDragLeft()
+{
+    if (! dragEndedSincePaint)
+        return;
+
+    dragEndedSincePaint = false;
+    plovis::SharedImageCache::getInstance()->dropUnused();
 }
 } // namespace ostrel

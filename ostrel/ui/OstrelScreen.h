@@ -121,6 +121,7 @@ private:
     double latencyClock = 1.0;
     juce::String latencyText;
     std::array<CachedLayer, 2> handleLayers;
+    bool dragEndedSincePaint = false;
     CachedLayer peakLayer;
     std::map<juce::String, float> labelWidths;
     juce::String labelWidthsPalette; // the palettes the widths were measured under
@@ -186,6 +187,7 @@ private:
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     HandleLook lookOf (const ScreenGeometry& geometry, int handle);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
+    void dropWhatTheDragLeft();
     void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)

@@ -35,14 +35,18 @@ juce::Image SharedImageCache::get (const juce::String& key, const std::function<
 {
     if (const auto found = index.find (key); found != index.end())
     {
+        // Asked for outside a passing state (the drag let go where it began, another editor at
+        // rest on the same value): a picture to keep.
+        found->second->momentary = found->second->momentary && momentaryScopes > 0;
         entries.splice (entries.begin(), entries, found->second);
         return found->second->image;
     }
 
     ++renders;
+    dropUnusedMomentary();
     auto image = make();
     const auto size = bytesOf (image);
-    entries.push_front ({ key, image, size });
+    entries.push_front ({ key, image, size, momentaryScopes > 0 });
     index.emplace (key, entries.begin());
     bytes += size;
     trim();
@@ -72,6 +76,12 @@ void SharedImageCache::dropUnused()
 {
     for (auto it = entries.begin(); it != entries.end();)
         it = unused (it->image) ? drop (it) : std::next (it);
+}
+
+void SharedImageCache::dropUnusedMomentary()
+{
+    for (auto it = entries.begin(); it != entries.end();)
+        it = it->momentary && unused (it->image) ? drop (it) : std::next (it);
 }
 
 void SharedImageCache::clear()

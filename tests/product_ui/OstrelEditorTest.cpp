@@ -5,6 +5,7 @@
 #include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
 #include "plovis/ui/widgets/HelpText.h"
+#include "uisupport/SyntheticEvents.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,80 @@ TEST_F (EditorFixture, ALiveResizeLeavesOnlyTheImagesOfItsLastSize)
     reopenAndDraw();
     EXPECT_LE (leftBytes, cache.getBytes());
     EXPECT_LE (leftImages, cache.size());
+}
+
+// The Low bead dragged at 150 % out across the graph and back, every value painted: let go a
+// quarter of the way along and left by the pointer before the editor closes, or the editor closed
+// with the drag still held where it began. The cache holds what an editor opened at rest shows,
+// however many values the label went through.
+TEST_F (EditorFixture, ADragLeavesOnlyTheImagesOfWhatTheEditorShowsAtRest)
+{
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    const auto draw = [&] (const char* name) { plovis::test::renderComponent (name, *editor, 1.0f); };
+    const auto close = [&]
+    {
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    };
+    const auto open = [&]
+    {
+        editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
+        draw ("drag-open");
+    };
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    constexpr int steps = 80;
+
+    editor->setInterfaceScale (1.5f); // kept by the processor for every editor opened below
+    for (const auto letGo : { true, false })
+    {
+        SCOPED_TRACE (letGo ? "let go, then closed" : "closed while dragging");
+        close();
+        cache.clear();
+        open();
+        const auto atRest = cache.size();
+
+        auto& screen = editor->getScreen();
+        const auto width = screen.getGraphBounds().getWidth();
+        const juce::Point<float> start (screen.getRuleX (1), screen.getGeometry().getBeadY());
+        const auto at = [&] (float across, juce::ModifierKeys mods)
+        { return plovis::test::mouseEvent (screen, start.translated (across * width, 0.0f), mods, start); };
+        const auto back = letGo ? 0.25f : 0.0f;
+
+        screen.mouseMove (plovis::test::mouseAt (screen, start));
+        screen.mouseDown (at (0.0f, held));
+        auto mostImages = 0;
+        for (int i = 1; i <= 2 * steps; ++i)
+        {
+            const auto t = (float) i / (float) steps;
+            screen.mouseDrag (at (t <= 1.0f ? t : 1.0f - (1.0f - back) * (t - 1.0f), held));
+            draw ("drag-step");
+            mostImages = juce::jmax (mostImages, cache.size());
+        }
+        if (letGo)
+        {
+            screen.mouseUp (at (back, {}));
+            draw ("drag-released");
+            screen.mouseExit (at (back, {}));
+            draw ("drag-left");
+        }
+        close();
+        const auto leftBytes = cache.getBytes();
+        const auto leftImages = cache.size();
+
+        // A few pictures of the moving looks, not one for each value shown.
+        EXPECT_LE (mostImages, atRest + 4);
+
+        const auto renders = cache.getRenders();
+        open();
+        EXPECT_EQ (cache.getRenders(), renders);
+        close();
+
+        cache.clear();
+        open();
+        close();
+        EXPECT_EQ (leftBytes, cache.getBytes());
+        EXPECT_EQ (leftImages, cache.size());
+    }
 }
 
 TEST_F (EditorFixture, ClosedWhileResizingItLeavesNothingNoEditorShows)

@@ -243,6 +243,15 @@ PlovisEditor::~PlovisEditor()
     // longer be told from those of the last one, so all that no other editor shows goes.
     if (liveResize || dropUnusedAfterPaint)
         SharedImageCache::getInstance()->dropUnused();
+    dropMomentaryIfLast();
+}
+
+// The pictures of passing states the last editor held (a lit handle, a drag left open) are shown by
+// none now; what stays is what an editor opened again, at rest, shows.
+void PlovisEditor::dropMomentaryIfLast()
+{
+    if (liveEditors().empty())
+        SharedImageCache::getInstance()->dropUnusedMomentary();
 }
 
 int PlovisEditor::getLiveEditorCount() { return (int) liveEditors().size(); }

@@ -164,6 +164,7 @@ private:
     void beginLiveResize();
     void endLiveResize();
     void setSizeForScale (double scale);
+    static void dropMomentaryIfLast();
 
     // A host restores a state (its undo, its presets, a project reverted) under the open editor:
     // what paint reads from the instance's state must follow it as it follows the editor's menus.
