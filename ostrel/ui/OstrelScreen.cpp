@@ -710,6 +710,8 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
     const auto width = getLabelWidth (peakLabel) + 4.0f;
     const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
 
+    // The label shows a new value at every new peak: a picture is kept only while it is shown.
+    const plovis::SharedImageCache::ScopedMomentary passing (*plovis::SharedImageCache::getInstance(), true);
     fillLayer (peakLayer,
                "peak",
                peakLabel,

@@ -121,6 +121,35 @@ TEST_F (ScreenFixture, CurveKeepsMovingWhateverElsePaints)
     }
 }
 
+TEST_F (ScreenFixture, ThePeakLabelKeepsNoPictureOfTheValuesItShowedBefore)
+{
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    juce::Image image (juce::Image::ARGB, 820, 476, true);
+    const auto paint = [&]
+    {
+        juce::Graphics g (image);
+        screen->paintEntireComponent (g, false);
+    };
+    setEngine (0.0f);
+    refreshFor (0.1);
+    paint();
+    const auto atRest = cache.size();
+
+    // A peak growing for ten seconds: a new text at every evaluation of the label.
+    auto mostImages = 0;
+    juce::StringArray shown;
+    for (int i = 0; i < 600; ++i)
+    {
+        processor.reducer.displayReductionDb[300].store (2.0f + 0.02f * (float) i);
+        screen->updateCurve (clock += frame);
+        if (shown.addIfNotAlreadyThere (screen->getPeakLabel()))
+            paint();
+        mostImages = juce::jmax (mostImages, cache.size());
+    }
+    EXPECT_GE (shown.size(), 30);
+    EXPECT_LE (mostImages, atRest + 2) << "the label shown, and the one it replaced";
+}
+
 TEST_F (ScreenFixture, SilenceAsksForNothing)
 {
     refreshFor (3.0);
