@@ -41,15 +41,16 @@ constexpr int allowedDifference = 64;
 // difference measured at 150 %); a wider area off by more is content that was not repainted.
 constexpr int countedDifference = 12;
 constexpr int allowedPixelsOverCounted = 1500;
-// Faint stale content passes both: a wholly stale faint trace differs by 36/255 (40 at 150 %) and
-// a residue of the curve's fill by 4 to 21 in one spot. What tells it from a sub-step shift is
-// that a shifted edge's pixel lies between the pixels around it in the other picture, while a
-// stale one lies outside their range: ImageDifference counts those "unexplained" pixels (by more
-// than faintDifference) and the most of them in any square of spotPixels. Measured, densest
-// square: a correct editor, every program and moment at 100 % and 150 %, at most 10, and 16 where
-// a chip's outline changes colour below its animation step (a thin ring); a wholly stale faint
-// trace 64 (its fill is off by about 9 all over); a residue of fill 56 (56 pixels off by up to
-// 18, over 8 x 8).
+// Faint stale content passes both: a wholly stale faint trace differs by 36/255 (39 at 150 %) over
+// about 530 pixels over the counted difference (1,050 at 150 %), and a residue of the curve's fill
+// by 4 to 18 over 56 pixels in one spot. What tells it from a sub-step shift: a shifted edge's pixel
+// lies between the pixels around it in the other picture, a stale one outside their range (a shift
+// of up to a pixel stays inside, which is why the largest difference stays bounded too).
+// ImageDifference counts those unexplained pixels (by more than faintDifference) and the most of
+// them in any square of spotPixels. Measured, densest square: a correct editor, every program and
+// moment at 100 % and 150 %, at most 10, and 16 on a chip's outline that changes colour below the
+// chip's animation step (a thin ring); the stale faint trace 64 (its fill is off by about 9 all
+// over, 7,950 unexplained pixels at 100 %); the residue 56.
 constexpr int faintDifference = 4;
 constexpr int spotPixels = 8;
 constexpr int allowedUnexplainedInSpot = 24;
