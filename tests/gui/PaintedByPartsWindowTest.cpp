@@ -250,18 +250,18 @@ struct PaintedByParts : testing::TestWithParam<Run>
 
     /** The editor painted whole with a residue of the curve's fill in one spot of the graph, as
         a curve that went down there and came back would leave it if its last repaint were lost. */
-    juce::Image withFillResidue (juce::Image whole, juce::Point<float> inGraphAt)
+    juce::Image withFillResidue (const juce::Image& whole, juce::Point<float> inGraphAt)
     {
         constexpr float residueAlpha = 0.09f, residueWidth = 12.0f, residueHeight = 9.0f;
-        const auto fill = juce::Colour (0xfff0f0f4);
+        const juce::Colour curveFill (0xfff0f0f4);
         const auto scale = (float) editor->getPeer()->getPlatformScaleFactor();
         const auto centre = editor->getLocalPoint (&screen(), inGraph (inGraphAt.x, inGraphAt.y)) * scale;
 
         auto stale = whole.createCopy();
         juce::Graphics g (stale);
-        g.setGradientFill (juce::ColourGradient (fill.withAlpha (residueAlpha),
+        g.setGradientFill (juce::ColourGradient (curveFill.withAlpha (residueAlpha),
                                                  centre,
-                                                 fill.withAlpha (0.0f),
+                                                 curveFill.withAlpha (0.0f),
                                                  centre + juce::Point<float> (0.5f * residueWidth, 0.0f),
                                                  true));
         g.fillEllipse (juce::Rectangle<float> (residueWidth, residueHeight).withCentre (centre));
@@ -327,22 +327,18 @@ struct PaintedByParts : testing::TestWithParam<Run>
         return top < (float) screen().getCurveBand().getBottom();
     }
 
-    void logDip (const juce::String& moment)
-    {
-        const auto& curve = screen().getCurve();
-        std::printf ("%s: strongest band at %.0f Hz, %.2f dB; %.2f dB at 1 kHz, %.2f dB at 3 kHz\n",
-                     momentName (moment).toRawUTF8(),
-                     ReductionCurve::bandCentreHz (curve.getStrongestBand()),
-                     curve[curve.getStrongestBand()],
-                     curve.getReductionAt (1000.0f),
-                     curve.getReductionAt (3000.0f));
-    }
-
     /** The screen's curve has its deepest point at one frequency and has let go of another. */
     void expectDipAt (float hz, float goneHz)
     {
         const auto& curve = screen().getCurve();
         const auto strongestHz = ReductionCurve::bandCentreHz (curve.getStrongestBand());
+        std::printf ("%s: the deepest band at %.0f Hz, %.2f dB at %.0f Hz, %.2f dB at %.0f Hz\n",
+                     momentName ("dip").toRawUTF8(),
+                     strongestHz,
+                     curve.getReductionAt (hz),
+                     hz,
+                     curve.getReductionAt (goneHz),
+                     goneHz);
         EXPECT_NEAR (std::log2 (strongestHz / hz), 0.0f, dipOctaves)
             << "the curve's dip is at " << strongestHz << " Hz";
         EXPECT_GT (curve.getReductionAt (hz), deepDipDb);
@@ -373,21 +369,22 @@ void movingResonance (PaintedByParts& f)
         });
 
     bool reached = false;
-    for (const auto& [wait, moment] : { std::pair { 1500, "at 1 kHz" },
-                                        std::pair { 1000, "at 1 kHz with the low tone swelling" },
-                                        std::pair { 700, "moved to 3 kHz" },
-                                        std::pair { 800, "settling at 3 kHz" },
-                                        std::pair { 1000, "under a loud low tone" } })
+    const auto moment = [&] (int wait, const char* name)
     {
         f.let (wait);
-        f.expectPaintedWhole (moment);
+        f.expectPaintedWhole (name);
         reached = f.traceReachesCurveBand() || reached;
-        f.logDip (moment);
-    }
-    EXPECT_TRUE (reached) << "the low tone never lifted the trace into the curve's band";
+    };
 
-    // The pixels agree with a curve that follows the engine: its dip has moved with the tone.
+    // The pixels agree with a curve that follows the engine: its dip moves with the tone.
+    moment (1500, "at 1 kHz");
+    f.expectDipAt (1000.0f, 3000.0f);
+    moment (1000, "at 1 kHz with the low tone swelling");
+    moment (700, "moved to 3 kHz");
+    moment (800, "settling at 3 kHz");
+    moment (1000, "under a loud low tone");
     f.expectDipAt (3000.0f, 1000.0f);
+    EXPECT_TRUE (reached) << "the low tone never lifted the trace into the curve's band";
 }
 
 // Several tones and noise at changing levels, then silence: the traces fade, the curve returns
