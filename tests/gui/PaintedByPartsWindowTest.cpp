@@ -1,7 +1,10 @@
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
 #include "ostrel/ui/OstrelEditor.h"
+#include "plovis/core/StateKeys.h"
+#include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
+#include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 #include "uisupport/DesktopSession.h"
 #include "uisupport/ImageDifference.h"
@@ -32,12 +35,31 @@ constexpr int blockSize = 512;
 // What a step below the repaint threshold (1/8 device px) may leave behind: an antialiased edge
 // off by about an eighth of its contrast, which for the curve's bright line on the dark ground is
 // near 30/255, and more where a sloped segment or a joint follows the move (up to 49 measured on a
-// correct editor). Content left stale is off by 70 to 250.
+// correct editor). Content left stale is off by 70 to 250, or is faint (below).
 constexpr int allowedDifference = 64;
 // Such shifts stay on the edges of the lines that moved (up to about 700 pixels over the counted
 // difference measured at 150 %); a wider area off by more is content that was not repainted.
 constexpr int countedDifference = 12;
 constexpr int allowedPixelsOverCounted = 1500;
+// Faint stale content passes both: a wholly stale faint trace differs by 36/255 (39 at 150 %) over
+// about 530 pixels over the counted difference (1,050 at 150 %), and a residue of the curve's fill
+// by 4 to 18 over 56 pixels in one spot. What tells it from a sub-step shift: a shifted edge's pixel
+// lies between the pixels around it in the other picture, a stale one outside their range (a shift
+// of up to a pixel stays inside, which is why the largest difference stays bounded too).
+// ImageDifference counts those unexplained pixels (by more than faintDifference) and the most of
+// them in any square of spotPixels. Measured, densest square: a correct editor, every program and
+// moment at 100 % and 150 %, at most 10, and 16 on a chip's outline that changes colour below the
+// chip's animation step (a thin ring); the stale faint trace 64 (its fill is off by about 9 all
+// over, 7,950 unexplained pixels at 100 %); the residue 56.
+constexpr int faintDifference = 4;
+constexpr int spotPixels = 8;
+constexpr int allowedUnexplainedInSpot = 24;
+
+// The curve follows the engine: after a resonance moved, the deepest band lies within this of the
+// new one, the new one is cut by more than deepDipDb and the old one by less than letGoDb.
+constexpr float dipOctaves = 1.0f / 6.0f;
+constexpr float deepDipDb = 2.0f;
+constexpr float letGoDb = 0.5f;
 
 /** One sample of what the processor hears, at a time in seconds since the program began. */
 using Signal = std::function<float (double seconds, juce::Random& random)>;
@@ -128,6 +150,13 @@ struct PaintedByParts : testing::TestWithParam<Run>
         audio.emplace (processor, blockSize, sampleRate);
     }
 
+    void close()
+    {
+        audio.reset();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
     void play (Signal signal) { audio->setSource (sourceOf (std::move (signal))); }
     static void let (int milliseconds) { plovis::test::runMessages (milliseconds); }
 
@@ -153,6 +182,33 @@ struct PaintedByParts : testing::TestWithParam<Run>
                                                 + "-" + moment.replace (" ", "-"));
     }
 
+    juce::Image paintedWhole()
+    {
+        const auto scale = (float) editor->getPeer()->getPlatformScaleFactor();
+        return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+    }
+
+    static plovis::test::ImageDifference compare (const juce::Image& shown, const juce::Image& whole)
+    {
+        return plovis::test::ImageDifference::between (
+            shown, whole, countedDifference, faintDifference, spotPixels);
+    }
+
+    /** The two differ by no more than the sub-step shifts a correct editor leaves. */
+    static bool looksTheSame (const plovis::test::ImageDifference& d)
+    {
+        return d.largest <= allowedDifference && d.pixelsAbove <= allowedPixelsOverCounted
+               && d.densestSpot <= allowedUnexplainedInSpot;
+    }
+
+    static juce::String describe (const plovis::test::ImageDifference& d)
+    {
+        return "up to " + juce::String (d.largest) + "/255 at " + d.largestAt.toString() + ", "
+               + juce::String (d.pixelsAbove) + " pixels over " + juce::String (countedDifference) + " in "
+               + d.areaAbove.toString() + ", " + juce::String (d.unexplained) + " unexplained, "
+               + juce::String (d.densestSpot) + " of them in " + d.densestSpotArea.toString();
+    }
+
     /** The window as the server holds it after every pending repaint, against the whole editor
         painted in the same state: nothing runs between the two. */
     void expectPaintedWhole (const juce::String& moment)
@@ -160,35 +216,56 @@ struct PaintedByParts : testing::TestWithParam<Run>
         ASSERT_TRUE (plovis::test::flushPendingPaints (*editor)) << moment;
         const auto window = plovis::test::readWindowPixels (*editor);
         ASSERT_TRUE (window.isValid()) << moment << ": the window is not wholly on screen";
-        const auto scale = (float) editor->getPeer()->getPlatformScaleFactor();
-        const auto whole = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
+        const auto whole = paintedWhole();
 
-        const auto difference = plovis::test::ImageDifference::between (window, whole, countedDifference);
-        std::printf ("%s: largest difference %d at (%d, %d), %d pixels over %d in %s\n",
-                     momentName (moment).toRawUTF8(),
-                     difference.largest,
-                     difference.largestAt.x,
-                     difference.largestAt.y,
-                     difference.pixelsAbove,
-                     countedDifference,
-                     difference.areaAbove.toString().toRawUTF8());
+        const auto difference = compare (window, whole);
+        const auto name = momentName (moment);
+        std::printf ("%s: %s\n", name.toRawUTF8(), describe (difference).toRawUTF8());
         largest = std::max (largest, difference.largest);
         mostPixelsOverCounted = std::max (mostPixelsOverCounted, difference.pixelsAbove);
+        densestUnexplained = std::max (densestUnexplained, difference.densestSpot);
 
-        if (difference.largest <= allowedDifference && difference.pixelsAbove <= allowedPixelsOverCounted)
+        if (looksTheSame (difference))
             return;
 
-        const auto name = momentName (moment);
         plovis::test::dump (name + "-window", window);
         plovis::test::dump (name + "-whole", whole);
         plovis::test::dump (name + "-difference",
                             plovis::test::ImageDifference::picture (window, whole, countedDifference));
-        ADD_FAILURE() << moment << ": the window differs from the editor painted whole by up to "
-                      << difference.largest << "/255 at (" << difference.largestAt.x << ", "
-                      << difference.largestAt.y << "), " << difference.pixelsAbove << " pixels over "
-                      << countedDifference << " in " << difference.areaAbove.toString() << "; see " << name
+        ADD_FAILURE() << moment << ": the window differs from the editor painted whole by "
+                      << describe (difference) << "; see " << name
                       << "-window.png, -whole.png and -difference.png in the test "
                       << "output's ui folder (PLOVIS_UI_DUMP when set)";
+    }
+
+    /** Faint content left stale must not pass for a sub-step shift: a picture of the editor as a
+        window would keep it if one repaint never came, against the editor painted whole. */
+    void expectSeenAsStale (const juce::String& what, const juce::Image& stale, const juce::Image& whole)
+    {
+        const auto difference = compare (stale, whole);
+        std::printf ("%s left stale: %s\n", momentName (what).toRawUTF8(), describe (difference).toRawUTF8());
+        EXPECT_FALSE (looksTheSame (difference))
+            << what << " left stale passes for the editor painted whole: " << describe (difference);
+    }
+
+    /** The editor painted whole with a residue of the curve's fill in one spot of the graph, as
+        a curve that went down there and came back would leave it if its last repaint were lost. */
+    juce::Image withFillResidue (const juce::Image& whole, juce::Point<float> inGraphAt)
+    {
+        constexpr float residueAlpha = 0.09f, residueWidth = 12.0f, residueHeight = 9.0f;
+        const juce::Colour curveFill (0xfff0f0f4);
+        const auto scale = (float) editor->getPeer()->getPlatformScaleFactor();
+        const auto centre = editor->getLocalPoint (&screen(), inGraph (inGraphAt.x, inGraphAt.y)) * scale;
+
+        auto stale = whole.createCopy();
+        juce::Graphics g (stale);
+        g.setGradientFill (juce::ColourGradient (curveFill.withAlpha (residueAlpha),
+                                                 centre,
+                                                 curveFill.withAlpha (0.0f),
+                                                 centre + juce::Point<float> (0.5f * residueWidth, 0.0f),
+                                                 true));
+        g.fillEllipse (juce::Rectangle<float> (residueWidth, residueHeight).withCentre (centre));
+        return stale;
     }
 
     // Gestures on the screen, in its own coordinates.
@@ -250,6 +327,24 @@ struct PaintedByParts : testing::TestWithParam<Run>
         return top < (float) screen().getCurveBand().getBottom();
     }
 
+    /** The screen's curve has its deepest point at one frequency and has let go of another. */
+    void expectDipAt (float hz, float goneHz)
+    {
+        const auto& curve = screen().getCurve();
+        const auto strongestHz = ReductionCurve::bandCentreHz (curve.getStrongestBand());
+        std::printf ("%s: the deepest band at %.0f Hz, %.2f dB at %.0f Hz, %.2f dB at %.0f Hz\n",
+                     momentName ("dip").toRawUTF8(),
+                     strongestHz,
+                     curve.getReductionAt (hz),
+                     hz,
+                     curve.getReductionAt (goneHz),
+                     goneHz);
+        EXPECT_NEAR (std::log2 (strongestHz / hz), 0.0f, dipOctaves)
+            << "the curve's dip is at " << strongestHz << " Hz";
+        EXPECT_GT (curve.getReductionAt (hz), deepDipDb);
+        EXPECT_LT (curve.getReductionAt (goneHz), letGoDb) << "the dip at " << goneHz << " Hz stayed";
+    }
+
     const plovis::SkinOverride savedSkin = plovis::getSkinOverride();
     OstrelProcessor processor;
     std::unique_ptr<OstrelEditor> editor;
@@ -257,6 +352,7 @@ struct PaintedByParts : testing::TestWithParam<Run>
     juce::Point<float> pressedAt;
     int largest = 0;
     int mostPixelsOverCounted = 0;
+    int densestUnexplained = 0;
 };
 
 //==============================================================================
@@ -273,16 +369,21 @@ void movingResonance (PaintedByParts& f)
         });
 
     bool reached = false;
-    for (const auto& [wait, moment] : { std::pair { 1500, "at 1 kHz" },
-                                        std::pair { 1000, "at 1 kHz with the low tone swelling" },
-                                        std::pair { 700, "moved to 3 kHz" },
-                                        std::pair { 800, "settling at 3 kHz" },
-                                        std::pair { 1000, "under a loud low tone" } })
+    const auto moment = [&] (int wait, const char* name)
     {
         f.let (wait);
-        f.expectPaintedWhole (moment);
+        f.expectPaintedWhole (name);
         reached = f.traceReachesCurveBand() || reached;
-    }
+    };
+
+    // The pixels agree with a curve that follows the engine: its dip moves with the tone.
+    moment (1500, "at 1 kHz");
+    f.expectDipAt (1000.0f, 3000.0f);
+    moment (1000, "at 1 kHz with the low tone swelling");
+    moment (700, "moved to 3 kHz");
+    moment (800, "settling at 3 kHz");
+    moment (1000, "under a loud low tone");
+    f.expectDipAt (3000.0f, 1000.0f);
     EXPECT_TRUE (reached) << "the low tone never lifted the trace into the curve's band";
 }
 
@@ -320,6 +421,9 @@ void musicThenSilence (PaintedByParts& f)
     f.expectPaintedWhole ("strip clicked");
     f.let (1500);
     f.expectPaintedWhole ("at rest");
+    const auto atRest = f.paintedWhole();
+    f.expectSeenAsStale (
+        "a residue of the curve's fill", f.withFillResidue (atRest, { 300.0f, 70.0f }), atRest);
 
     auto deepest = 0.0f;
     for (int band = 0; band < ReductionCurve::numBands; ++band)
@@ -358,7 +462,10 @@ void switchesAndSettings (PaintedByParts& f)
     plovis::SpectrumAnalyzer::setRangeSetting (60.0f);
     f.let (400);
     f.expectPaintedWhole ("range 60 dB");
+    // Post only takes the faint pre trace away: a window that missed that repaint would keep it.
+    const auto withPreTrace = f.paintedWhole();
     settings.showMode = plovis::SpectrumAnalyzer::postOnly;
+    f.expectSeenAsStale ("the faint pre trace", withPreTrace, f.paintedWhole());
     f.let (400);
     f.expectPaintedWhole ("post only");
     settings.showMode = plovis::SpectrumAnalyzer::off;
@@ -456,9 +563,82 @@ void resizeAndScale (PaintedByParts& f)
     }
 }
 
+// A host restores a state under the open editor: the other finish (black; the editor opens
+// purple) and Depth at 80 %, at the editor's own size.
+void restoredState (PaintedByParts& f)
+{
+    f.play (steadyMix);
+    f.let (1000);
+    f.expectPaintedWhole ("before the restore");
+
+    OstrelProcessor other;
+    other.setUiScale (f.GetParam().scale);
+    other.apvts.state.setProperty (plovis::keys::sarikFinish, (int) plovis::sarik::Finish::black, nullptr);
+    auto* depth = other.apvts.getParameter (ParamIDs::depth);
+    depth->setValueNotifyingHost (depth->convertTo0to1 (80.0f));
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+
+    f.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (plovis::sarik::getFinish (f.processor.apvts.state), plovis::sarik::Finish::black);
+    f.let (100);
+    f.expectPaintedWhole ("black at depth 80 % restored");
+    f.let (900);
+    f.expectPaintedWhole ("a second after the restore");
+}
+
+// The Low bead dragged across the graph and back through many label values, and released; then
+// the editor closed: what the shared image cache keeps is at most what one editor of that size
+// holds, whatever the labels showed.
+void lowBeadSweep (PaintedByParts& f)
+{
+    constexpr int stepsEachWay = 40;
+    constexpr int checks = 4;
+    f.play (steadyMix);
+    f.let (800);
+
+    f.press (f.bead (1));
+    const auto start = f.pressedAt;
+    const auto across = f.graph().getWidth() - 60.0f;
+    for (int i = 1; i <= 2 * stepsEachWay; ++i)
+    {
+        const auto there = i <= stepsEachWay ? i : 2 * stepsEachWay - i;
+        f.drag (start + juce::Point<float> (across * (float) there / (float) stepsEachWay, 0.0f));
+        f.let (30);
+        if (i % (2 * stepsEachWay / checks) == 0)
+            f.expectPaintedWhole ("Low swept, step " + juce::String (i));
+    }
+    f.release (start);
+    f.let (200);
+    f.expectPaintedWhole ("Low released");
+
+    auto& cache = *plovis::SharedImageCache::getInstance();
+    f.close();
+    const auto leftBytes = cache.getBytes();
+    const auto leftImages = cache.size();
+
+    // One editor at that size and state, from an empty cache.
+    cache.clear();
+    f.open (f.GetParam().scale);
+    ASSERT_FALSE (testing::Test::HasFatalFailure());
+    f.play (steadyMix);
+    f.let (800);
+    f.expectPaintedWhole ("reopened");
+    std::printf ("%s: the cache keeps %d images, %d bytes after the sweep; one editor holds %d, %d\n",
+                 f.momentName ("closed").toRawUTF8(),
+                 leftImages,
+                 (int) leftBytes,
+                 cache.size(),
+                 (int) cache.getBytes());
+    EXPECT_LE (leftImages, cache.size());
+    EXPECT_LE (leftBytes, cache.getBytes());
+}
+
 TEST_P (PaintedByParts, WindowEqualsTheEditorPaintedWhole)
 {
     ASSERT_TRUE (plovis::test::hasDisplay());
+    // What the cache holds is measured by some programs: nothing of earlier tests in it.
+    plovis::SharedImageCache::getInstance()->clear();
     open (GetParam().scale);
     ASSERT_FALSE (HasFatalFailure());
 
@@ -466,6 +646,7 @@ TEST_P (PaintedByParts, WindowEqualsTheEditorPaintedWhole)
 
     RecordProperty ("largestDifference", largest);
     RecordProperty ("mostPixelsOverCounted", mostPixelsOverCounted);
+    RecordProperty ("densestUnexplained", densestUnexplained);
 }
 
 const Program programs[] = { { "MovingResonance", movingResonance },
@@ -473,7 +654,9 @@ const Program programs[] = { { "MovingResonance", movingResonance },
                              { "SwitchesAndSettings", switchesAndSettings },
                              { "BandEdges", bandEdges },
                              { "HoverReadout", hoverReadout },
-                             { "ResizeAndScale", resizeAndScale } };
+                             { "ResizeAndScale", resizeAndScale },
+                             { "RestoredState", restoredState },
+                             { "LowBeadSweep", lowBeadSweep } };
 
 std::vector<Run> allRuns()
 {

@@ -132,7 +132,7 @@ TEST_F (PlateFixture, ThePanelIsDrawnInTheSkinInForce)
     // found under another.
     plovis::Accent accent;
     plovis::applySkin (plovis::Skin::studio, accent);
-    plovis::test::renderComponent ("plate-studio", plate, 1.0f);
+    const auto studio = plovis::test::renderComponent ("plate-studio", plate, 1.0f);
     plovis::applySkin (plovis::Skin::sarik, accent);
     const auto sarik = plovis::test::renderComponent ("plate-sarik", plate, 1.0f);
 
@@ -141,6 +141,8 @@ TEST_F (PlateFixture, ThePanelIsDrawnInTheSkinInForce)
     fresh.setBounds (plate.getBounds());
     fresh.setPanelBounds (plate.getPanelBounds());
     const auto expected = plovis::test::renderComponent ("plate-sarik-fresh", fresh, 1.0f);
+    // The skins set the texts apart, so a copy found under the wrong one would show.
+    EXPECT_GT (plovis::test::differingPixels (studio, studio.getBounds(), sarik, {}, 3), 0);
     EXPECT_EQ (plovis::test::differingPixels (expected, expected.getBounds(), sarik, {}, 0), 0);
 }
 
