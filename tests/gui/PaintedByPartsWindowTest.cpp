@@ -54,6 +54,19 @@ constexpr int allowedPixelsOverCounted = 1500;
 constexpr int faintDifference = 4;
 constexpr int spotPixels = 8;
 constexpr int allowedUnexplainedInSpot = 24;
+// Once the display has come to rest nothing of it may stay off by a sub-step: a correct editor at
+// rest measured at most 2/255 on the screen, and one spot of 15/255 (4 pixels over the counted
+// difference) in the output strip's meter well at 150 %. An excursion a sixth of a pixel deep
+// left drawn at rest is a shifted edge too, one the rule in motion explains: 22/255, 48 pixels
+// over the counted difference at 100 %.
+constexpr int allowedPixelsOverCountedAtRest = 8;
+
+/** Whether the display may still be moving at a moment, or has come to rest. */
+enum class Display
+{
+    moving,
+    atRest
+};
 
 // The curve follows the engine: after a resonance moved, the deepest band lies within this of the
 // new one, the new one is cut by more than deepDipDb and the old one by less than letGoDb.
@@ -194,10 +207,13 @@ struct PaintedByParts : testing::TestWithParam<Run>
             shown, whole, countedDifference, faintDifference, spotPixels);
     }
 
-    /** The two differ by no more than the sub-step shifts a correct editor leaves. */
-    static bool looksTheSame (const plovis::test::ImageDifference& d)
+    /** The two differ by no more than the sub-step shifts a correct editor leaves, in motion or
+        at rest. */
+    static bool looksTheSame (const plovis::test::ImageDifference& d, Display display = Display::moving)
     {
-        return d.largest <= allowedDifference && d.pixelsAbove <= allowedPixelsOverCounted
+        const auto pixelsAllowed =
+            display == Display::atRest ? allowedPixelsOverCountedAtRest : allowedPixelsOverCounted;
+        return d.largest <= allowedDifference && d.pixelsAbove <= pixelsAllowed
                && d.densestSpot <= allowedUnexplainedInSpot;
     }
 
@@ -211,7 +227,7 @@ struct PaintedByParts : testing::TestWithParam<Run>
 
     /** The window as the server holds it after every pending repaint, against the whole editor
         painted in the same state: nothing runs between the two. */
-    void expectPaintedWhole (const juce::String& moment)
+    void expectPaintedWhole (const juce::String& moment, Display display = Display::moving)
     {
         ASSERT_TRUE (plovis::test::flushPendingPaints (*editor)) << moment;
         const auto window = plovis::test::readWindowPixels (*editor);
@@ -225,7 +241,7 @@ struct PaintedByParts : testing::TestWithParam<Run>
         mostPixelsOverCounted = std::max (mostPixelsOverCounted, difference.pixelsAbove);
         densestUnexplained = std::max (densestUnexplained, difference.densestSpot);
 
-        if (looksTheSame (difference))
+        if (looksTheSame (difference, display))
             return;
 
         plovis::test::dump (name + "-window", window);
@@ -420,7 +436,7 @@ void musicThenSilence (PaintedByParts& f)
     plovis::test::click (strip, { strip.getWidth() * 0.5f, 150.0f });
     f.expectPaintedWhole ("strip clicked");
     f.let (1500);
-    f.expectPaintedWhole ("at rest");
+    f.expectPaintedWhole ("at rest", Display::atRest);
     const auto atRest = f.paintedWhole();
     f.expectSeenAsStale (
         "a residue of the curve's fill", f.withFillResidue (atRest, { 300.0f, 70.0f }), atRest);
@@ -634,6 +650,35 @@ void lowBeadSweep (PaintedByParts& f)
     EXPECT_LE (leftBytes, cache.getBytes());
 }
 
+// Reductions a sixth of a pixel deep, each for a few refreshes, then none, while another paint
+// covers them mid-way: no step of the curve is large enough to repaint for, yet a window that
+// drew the excursion must see the curve drawn back at its rest line. The engine stands still and
+// its display values are set here, so the excursions last as long as the program says.
+void faintExcursions (PaintedByParts& f)
+{
+    f.let (300);
+    f.audio.reset();
+    f.let (1000);
+    f.expectPaintedWhole ("at rest", Display::atRest);
+
+    auto& bands = f.processor.reducer.displayReductionDb;
+    for (const auto hz : { 1000.0f, 3000.0f, 250.0f })
+    {
+        const auto near = [hz] (int band)
+        { return std::abs (std::log2 (ReductionCurve::bandCentreHz (band) / hz)) < 0.2f; };
+        for (int band = 0; band < ReductionCurve::numBands; ++band)
+            bands[(size_t) band].store (near (band) ? 0.015f : 0.0f);
+        f.let (20);
+        const auto x = juce::roundToInt (f.screen().frequencyToX (hz));
+        f.screen().repaint (x - 12, f.screen().getCurveBand().getY(), 24, 60);
+        f.let (40);
+        for (auto& band : bands)
+            band.store (0.0f);
+        f.let (500);
+        f.expectPaintedWhole ("after a faint excursion at " + juce::String (hz) + " Hz", Display::atRest);
+    }
+}
+
 TEST_P (PaintedByParts, WindowEqualsTheEditorPaintedWhole)
 {
     ASSERT_TRUE (plovis::test::hasDisplay());
@@ -656,7 +701,8 @@ const Program programs[] = { { "MovingResonance", movingResonance },
                              { "HoverReadout", hoverReadout },
                              { "ResizeAndScale", resizeAndScale },
                              { "RestoredState", restoredState },
-                             { "LowBeadSweep", lowBeadSweep } };
+                             { "LowBeadSweep", lowBeadSweep },
+                             { "FaintExcursions", faintExcursions } };
 
 std::vector<Run> allRuns()
 {
