@@ -254,7 +254,7 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     GestureCounter gestures (*low);
     ASSERT_TRUE (movePointer (ed, lowBead));
     ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
-    ASSERT_TRUE (runMessagesUntil ([&] { return gestures.begins == 1; }))
+    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.begins == 1; }))
         << "the press never reached the bead";
 
     // Low's range and the graph share one logarithmic axis: each step of 20 px moves it 20 / 680.
@@ -263,12 +263,12 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     {
         ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", juce::String (step), "0" }));
         const auto expected = (float) (i * step) / graph.getWidth();
-        ASSERT_TRUE (runMessagesUntil (
-            [&] { return std::abs (low->getValue() - expected) < 2.0f / graph.getWidth(); }))
+        ASSERT_TRUE (runMessagesUntilEmbeddedReacts (
+            ed, [&] { return std::abs (low->getValue() - expected) < 2.0f / graph.getWidth(); }))
             << "step " << i << ": Low at " << low->getValue();
     }
     ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
-    ASSERT_TRUE (runMessagesUntil ([&] { return gestures.ends == 1; }))
+    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.ends == 1; }))
         << "the release never reached the bead";
 
     EXPECT_NEAR (low->getValue(), 6.0f * step / graph.getWidth(), 2.0f / graph.getWidth());

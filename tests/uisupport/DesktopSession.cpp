@@ -46,14 +46,22 @@ struct Xlib
             eventsQueued = reinterpret_cast<decltype (eventsQueued)> (dlsym (library, "XEventsQueued"));
             sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
             flush = reinterpret_cast<decltype (flush)> (dlsym (library, "XFlush"));
+            queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
+            free = reinterpret_cast<decltype (free)> (dlsym (library, "XFree"));
         }
     }
 
-    bool isLoaded() const { return eventsQueued != nullptr && sendEvent != nullptr && flush != nullptr; }
+    bool isLoaded() const
+    {
+        return eventsQueued != nullptr && sendEvent != nullptr && flush != nullptr && queryTree != nullptr
+               && free != nullptr;
+    }
 
     int (*eventsQueued) (::Display*, int) = nullptr;
     Status (*sendEvent) (::Display*, ::Window, Bool, long, XEvent*) = nullptr;
     int (*flush) (::Display*) = nullptr;
+    Status (*queryTree) (::Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned int*) = nullptr;
+    int (*free) (void*) = nullptr;
 };
 
 bool hasDataToRead (int socket)
@@ -80,6 +88,16 @@ const Xlib& xlib()
     return windowSystem != nullptr && xlib().isLoaded() ? windowSystem->getDisplay() : nullptr;
 }
 
+/** An event that JUCE reads and does nothing with: a client message of no type. */
+void sendWake (::Display* display, ::Window window)
+{
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = window;
+    wake.xclient.format = 32;
+    xlib().sendEvent (display, window, False, NoEventMask, &wake);
+}
+
 void wakeForQueuedXEvents()
 {
     static unsigned long wakeRequest = 0;
@@ -94,13 +112,43 @@ void wakeForQueuedXEvents()
     if (wakeRequest != 0 && LastKnownRequestProcessed (display) < wakeRequest)
         return;
 
-    XEvent wake {};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = juce::juce_messageWindowHandle;
-    wake.xclient.format = 32;
     wakeRequest = NextRequest (display);
-    x.sendEvent (display, juce::juce_messageWindowHandle, False, NoEventMask, &wake);
+    sendWake (display, juce::juce_messageWindowHandle);
     x.flush (display);
+}
+
+/** The windows of another client embedded in a window of this process (a plug-in's view), and
+    the windows they hold. */
+void addWindowsUnder (::Display* display, ::Window window, juce::Array<::Window>& windows)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (xlib().queryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        windows.add (children[i]);
+        addWindowsUnder (display, children[i], windows);
+    }
+    if (children != nullptr)
+        xlib().free (children);
+}
+
+/** A plug-in's own copy of JUCE reads its own connection as this one does, and can strand events
+    the same way; from here its queue cannot be seen, but its socket can be given something to
+    read: an event sent with no mask goes to the client that made the window. The tree's query
+    is a round trip, so at most one wake per window is ever on its way. */
+void wakeEmbeddedClients (const juce::Component& window)
+{
+    auto* display = juceDisplay();
+    const auto id = (::Window) windowId (window).getLargeIntValue();
+    if (display == nullptr || id == 0)
+        return;
+    juce::Array<::Window> embedded;
+    addWindowsUnder (display, id, embedded);
+    for (auto w : embedded)
+        sendWake (display, w);
+    xlib().flush (display);
 }
 
 void dispatchOnce()
@@ -217,6 +265,21 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMillisecond
         dispatchOnce();
     }
     return true;
+}
+
+bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
+                                     const std::function<bool()>& done,
+                                     int timeoutMilliseconds)
+{
+    return runMessagesUntil (
+        [&]
+        {
+            if (done())
+                return true;
+            wakeEmbeddedClients (window);
+            return false;
+        },
+        timeoutMilliseconds);
 }
 
 bool deliverPosted (int timeoutMilliseconds)

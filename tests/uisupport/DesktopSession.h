@@ -20,6 +20,13 @@ void runMessages (int milliseconds);
     loaded machine can take seconds to map a window or open a menu, and only a failure waits it out. */
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000);
 
+/** runMessagesUntil for what a window embedded from another client (a plug-in's view, with a
+    JUCE of its own) does with the events sent to it: that client reads its connection only when
+    something new arrives there, and is given something to read while the test waits. */
+bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
+                                     const std::function<bool()>& done,
+                                     int timeoutMilliseconds = 15000);
+
 /** Runs the message loop until every message posted before the call has been delivered. */
 bool deliverPosted (int timeoutMilliseconds = 15000);
 
