@@ -59,11 +59,15 @@ protected:
         ASSERT_TRUE (plovis::test::waitForWindow (window));
     }
 
-    void TearDown() override { juce::PopupMenu::dismissAllActiveMenus(); }
+    void TearDown() override
+    {
+        plovis::test::releaseButtons();
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
 
     bool clickAt (juce::Component& c, juce::Point<int> local)
     {
-        return plovis::test::movePointer (c, local) && plovis::test::xdotool ({ "click", "1" });
+        return plovis::test::movePointer (c, local) && plovis::test::click();
     }
 
     bool clickCentre (juce::Component& c) { return clickAt (c, c.getLocalBounds().getCentre()); }

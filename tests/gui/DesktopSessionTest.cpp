@@ -29,8 +29,8 @@ TEST (DesktopSession, ClicksReachTheWindowAndTheScreenshotShowsIt)
     ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return target.isShowing(); }));
 
     ASSERT_TRUE (plovis::test::movePointer (target, { 60, 40 }));
-    ASSERT_TRUE (plovis::test::xdotool ({ "click", "1" }));
-    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return ! target.presses.isEmpty(); }));
+    ASSERT_TRUE (plovis::test::click());
+    ASSERT_EQ (target.presses.size(), 1);
     EXPECT_EQ (target.presses.getFirst(), juce::Point<int> (60, 40));
 
     constexpr juce::uint32 drawn = 0xff2060c0u;

@@ -27,7 +27,11 @@ struct EditorWindow : testing::Test
             runMessagesUntil ([&] { return ! editor.liveResize && ! editor.isResizeWatchRunning(); }));
     }
 
-    void TearDown() override { editor.removeFromDesktop(); }
+    void TearDown() override
+    {
+        releaseButtons();
+        editor.removeFromDesktop();
+    }
 
     juce::Point<int> centreOf (const juce::Component& c, float scale)
     {
@@ -85,11 +89,11 @@ TEST_F (EditorWindow, HelpLineFollowsThePointer)
 TEST_F (EditorWindow, CornerDragEndsOnTheExactAspect)
 {
     ASSERT_TRUE (movePointer (editor, { editor.getWidth() - 6, editor.getHeight() - 6 }));
-    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    ASSERT_TRUE (pressButton());
     for (int step = 0; step < 8; ++step)
         ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "23", "7" }));
     ASSERT_TRUE (runMessagesUntil ([&] { return editor.liveResize; }));
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (releaseButton());
 
     ASSERT_TRUE (runMessagesUntil ([&] { return ! editor.liveResize && ! editor.isResizeWatchRunning(); }));
     const auto w = editor.getWidth();

@@ -14,7 +14,6 @@ namespace
 {
 using plovis::Knob;
 using plovis::test::GestureCounter;
-using plovis::test::runMessages;
 using plovis::test::runMessagesUntil;
 using plovis::test::xdotool;
 
@@ -33,6 +32,7 @@ struct KnobWindow : testing::Test
 
     ~KnobWindow() override
     {
+        plovis::test::releaseButtons();
         knob.reset();
         window.removeFromDesktop();
     }
@@ -78,7 +78,7 @@ TEST_F (KnobWindow, ADragMovesAsTheSyntheticEventsSayAndPutsThePointerBackOnTheD
     ASSERT_TRUE (showing());
     ASSERT_TRUE (pointAtDial());
 
-    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    ASSERT_TRUE (plovis::test::pressButton());
     ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "0", "-3" }));
     ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "0", "-55" }));
     ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "0", "-55" }));
@@ -86,16 +86,17 @@ TEST_F (KnobWindow, ADragMovesAsTheSyntheticEventsSayAndPutsThePointerBackOnTheD
     EXPECT_TRUE (knob->isDragging());
     EXPECT_TRUE (juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled());
 
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (plovis::test::releaseButton());
     ASSERT_TRUE (runMessagesUntil ([this] { return ! knob->isDragging(); }));
-    runMessages (100);
 
     EXPECT_EQ (gestures.begins, 1);
     EXPECT_EQ (gestures.ends, 1);
     EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled());
-    const auto pointer = juce::Desktop::getMousePosition();
+    // The pointer is put back on the dial when the drag ends: the X server moves it when it gets to it.
     const auto centre = knob->localPointToGlobal (dialCentre());
-    EXPECT_LE (pointer.getDistanceFrom (centre), 1) << pointer.toString() << " " << centre.toString();
+    EXPECT_TRUE (
+        runMessagesUntil ([&] { return juce::Desktop::getMousePosition().getDistanceFrom (centre) <= 1; }))
+        << juce::Desktop::getMousePosition().toString() << " " << centre.toString();
 }
 
 TEST_F (KnobWindow, WheelClicksStepTheParametersUnitOnePerNotch)
@@ -132,12 +133,12 @@ TEST_F (KnobWindow, AClickOutsideTheValueEditorClosesItWithoutApplying)
     // A click inside the editor leaves it open; one beside the knob closes it.
     auto* editor = knob->getTextEntry();
     ASSERT_TRUE (pointAt (*editor, { 4, editor->getHeight() / 2 }));
-    ASSERT_TRUE (xdotool ({ "click", "1" }));
-    runMessages (100);
+    ASSERT_TRUE (plovis::test::click());
+    ASSERT_TRUE (plovis::test::deliverPosted());
     EXPECT_EQ (knob->getTextEntry(), editor);
 
     ASSERT_TRUE (pointAt (window, { 10, 10 }));
-    ASSERT_TRUE (xdotool ({ "click", "1" }));
+    ASSERT_TRUE (plovis::test::click());
     ASSERT_TRUE (runMessagesUntil ([this] { return knob->getTextEntry() == nullptr; }));
     EXPECT_NEAR (depth.getValue(), 0.3f, 1e-6f);
     EXPECT_EQ (gestures.begins, 0);
@@ -148,7 +149,7 @@ TEST_F (KnobWindow, FocusMarkShowsWhileTheKnobHasFocusButNotWhileItsTextEntryHas
     ASSERT_TRUE (showing());
     // A click beside the knob gives the window the focus (a click on the knob gives the knob none).
     ASSERT_TRUE (pointAt (window, { 10, 10 }));
-    ASSERT_TRUE (xdotool ({ "click", "1" }));
+    ASSERT_TRUE (plovis::test::click());
     ASSERT_TRUE (runMessagesUntil ([this] { return window.getPeer()->isFocused(); }));
     knob->grabKeyboardFocus();
     ASSERT_TRUE (runMessagesUntil ([this] { return knob->hasKeyboardFocus (false); }));
@@ -241,7 +242,7 @@ TEST_F (KnobWindow, AKnobDeletedMidDragEndsTheGestureAndFreesThePointer)
 {
     ASSERT_TRUE (showing());
     ASSERT_TRUE (pointAtDial());
-    ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+    ASSERT_TRUE (plovis::test::pressButton());
     ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "0", "-20" }));
     ASSERT_TRUE (runMessagesUntil ([this] { return knob->isDragging(); }));
     ASSERT_TRUE (juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled());
@@ -252,7 +253,8 @@ TEST_F (KnobWindow, AKnobDeletedMidDragEndsTheGestureAndFreesThePointer)
     EXPECT_FALSE (juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled());
 
     ASSERT_TRUE (xdotool ({ "mousemove_relative", "--sync", "--", "0", "-20" }));
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (plovis::test::releaseButton());
+    ASSERT_TRUE (plovis::test::deliverPosted());
     EXPECT_EQ (gestures.ends, 1);
 }
 } // namespace

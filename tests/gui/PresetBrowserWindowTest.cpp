@@ -1,5 +1,6 @@
 #include "editor/ShellTestEditor.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/editor/NamePrompt.h"
 #include "plovis/ui/widgets/PresetBrowser.h"
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
@@ -32,8 +33,9 @@ protected:
 
     ~PresetBrowserWindowTest() override
     {
+        plovis::test::releaseButtons();
         editor.reset();
-        plovis::test::runMessages (50);
+        plovis::test::deliverPosted();
         plovis::getSkinOverride() = saved;
     }
 
@@ -57,7 +59,7 @@ protected:
 
     bool clickAt (juce::Component& component, juce::Point<int> local)
     {
-        return plovis::test::movePointer (component, local) && xdotool ({ "click", "1" });
+        return plovis::test::movePointer (component, local) && plovis::test::click();
     }
 
     bool clickOn (juce::Component& component)
@@ -167,7 +169,7 @@ TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)
     // Inside the browser: it stays.
     auto* browser = header().getBrowser();
     ASSERT_TRUE (clickAt (*browser, { 200, 5 }));
-    plovis::test::runMessages (100);
+    ASSERT_TRUE (plovis::test::deliverPosted());
     ASSERT_NE (header().getBrowser(), nullptr);
 
     // Elsewhere in the editor: it closes.
@@ -178,7 +180,7 @@ TEST_F (PresetBrowserWindowTest, AClickOutsideClosesAndTheFieldToggles)
     ASSERT_TRUE (openBrowser (-10));
     ASSERT_TRUE (clickField (10));
     ASSERT_TRUE (runMessagesUntil ([this] { return header().getBrowser() == nullptr; }));
-    plovis::test::runMessages (100);
+    ASSERT_TRUE (plovis::test::deliverPosted()); // nothing the release posted opens it again
     EXPECT_EQ (header().getBrowser(), nullptr);
 }
 
@@ -206,7 +208,7 @@ TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithTheActionsMenuOrAPromptOpen
     // A click outside while the menu is open closes the menu, not the browser.
     ASSERT_TRUE (clickAt (*editor, { 60, 520 }));
     ASSERT_TRUE (runMessagesUntil ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
-    plovis::test::runMessages (100);
+    ASSERT_TRUE (plovis::test::deliverPosted());
     ASSERT_NE (header().getBrowser(), nullptr);
     EXPECT_FALSE (header().getBrowser()->isMenuOpen());
 
@@ -215,9 +217,13 @@ TEST_F (PresetBrowserWindowTest, ClosingTheEditorWithTheActionsMenuOrAPromptOpen
     ASSERT_TRUE (clickOn (*save));
     ASSERT_TRUE (runMessagesUntil ([this] { return header().getPrompt() != nullptr; }));
     ASSERT_TRUE (xdotool ({ "type", "never saved" }));
+    auto* typed = header().getPrompt()->getTextEditor (plovis::NamePrompt::textEditorName);
+    ASSERT_NE (typed, nullptr);
+    ASSERT_TRUE (runMessagesUntil ([typed] { return typed->getText() == "never saved"; }))
+        << typed->getText();
 
     editor.reset();
-    plovis::test::runMessages (200);
+    ASSERT_TRUE (plovis::test::deliverPosted());
     EXPECT_FALSE (home.presetFolder().getChildFile ("never saved.plovispreset").exists());
 }
 } // namespace

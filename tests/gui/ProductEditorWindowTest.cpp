@@ -91,6 +91,7 @@ struct WindowFixture : testing::Test
 
     ~WindowFixture() override
     {
+        plovis::test::releaseButtons();
         close();
         plovis::getSkinOverride() = savedSkin; // the product forces its skin for good; other suites follow
     }
@@ -154,19 +155,25 @@ TEST_F (WindowFixture, DraggingTheLowBeadMovesLow)
 
     ASSERT_TRUE (plovis::test::movePointer (screen, bead));
     EXPECT_EQ (screen.getHoverHandle(), 1);
-    ASSERT_TRUE (plovis::test::xdotool ({ "mousedown", "1" }));
-    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 1; }, 15000));
-    for (int i = 0; i < 6; ++i)
-    {
-        ASSERT_TRUE (plovis::test::xdotool ({ "mousemove_relative", "--", "20", "0" }));
-        plovis::test::runMessages (20);
-    }
-    ASSERT_TRUE (plovis::test::xdotool ({ "mouseup", "1" }));
-    ASSERT_TRUE (
-        plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0 && low() > 20.5f; }, 15000));
+    ASSERT_TRUE (plovis::test::pressButton());
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 1; }));
 
-    // From the graph's edge (22) by 120 px.
-    EXPECT_NEAR (screen.frequencyToX (low()), 22.0f + 120.0f, 2.0f);
+    // The drag starts from Low's own place on the axis, the graph's edge (22), and follows each
+    // step of the pointer.
+    constexpr float graphEdge = 22.0f;
+    constexpr int step = 20;
+    for (int i = 1; i <= 6; ++i)
+    {
+        ASSERT_TRUE (plovis::test::xdotool ({ "mousemove_relative", "--", juce::String (step), "0" }));
+        const auto expected = graphEdge + (float) (i * step);
+        ASSERT_TRUE (plovis::test::runMessagesUntil (
+            [&] { return std::abs (screen.frequencyToX (low()) - expected) < 2.0f; }))
+            << "step " << i << ": Low at x " << screen.frequencyToX (low());
+    }
+    ASSERT_TRUE (plovis::test::releaseButton());
+    ASSERT_TRUE (plovis::test::runMessagesUntil ([&] { return screen.getDragHandle() == 0; }));
+
+    EXPECT_NEAR (screen.frequencyToX (low()), graphEdge + 6.0f * step, 2.0f);
     EXPECT_NEAR (screen.getLowHz(), low(), 0.01f);
 }
 

@@ -4,29 +4,14 @@
 #include "plovis/ui/widgets/PresetBrowser.h"
 #include "presets/PresetTestProduct.h"
 #include "presets/TemporaryHome.h"
+#include "uisupport/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-namespace juce
-{
-// JUCE's own step of the message loop: the test's main thread is the message thread but runs
-// no loop of its own.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-// Delivers the messages already posted: the prompt's result and its deferred deletion. (The
-// prompts are alert windows, which ask the X server about the desktop's windows: this suite
-// has one.)
-void deliverPosted()
-{
-    for (int i = 0; i < 100 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
 
 juce::StringArray buttonTexts (juce::AlertWindow& prompt)
 {
@@ -66,6 +51,18 @@ protected:
         textBox().setText (typed, false);
         prompt().exitModalState (result);
         deliverPosted();
+    }
+
+    /** Delivers what the prompt posted: its result, then its deletion, which goes once the result
+        is in. (The prompts are alert windows, which ask the X server about the desktop's windows:
+        this suite has one.) */
+    void deliverPosted()
+    {
+        if (editor != nullptr)
+        {
+            ASSERT_TRUE (plovis::test::runMessagesUntil ([this] { return header().getPrompt() == nullptr; }));
+        }
+        ASSERT_TRUE (plovis::test::deliverPosted());
     }
 
     juce::StringArray userPresetNames()

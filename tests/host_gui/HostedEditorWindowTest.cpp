@@ -1,6 +1,7 @@
 #include "host/HostedModule.h"
 #include "support/AllocationGuard.h"
 #include "uisupport/DesktopSession.h"
+#include "uisupport/GestureCounter.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,7 @@ struct HostedEditorFixture : testing::Test
 
     ~HostedEditorFixture() override
     {
+        releaseButtons();
         close();
         if (instance != nullptr)
             instance->releaseResources();
@@ -247,15 +249,29 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     // The pointer goes in once the plug-in's view is up and drawn, or its events go past it.
     auto& ed = open();
     ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-drag", 1.0f), 1.0f));
+    // The plug-in's own copy of JUCE takes the pointer's events: the host hears of them as the
+    // gesture and the values the plug-in reports, and waits for those.
+    GestureCounter gestures (*low);
     ASSERT_TRUE (movePointer (ed, lowBead));
     ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
-    for (int i = 0; i < 6; ++i)
-        ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", "20", "0" }));
-    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
-    ASSERT_TRUE (runMessagesUntil ([low] { return low->getValue() > 0.1f; }));
+    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.begins == 1; }))
+        << "the press never reached the bead";
 
-    // Low's range and the graph share one logarithmic axis: 120 px of 680 from where Low was.
-    EXPECT_NEAR (low->getValue(), 120.0f / graph.getWidth(), 2.0f / graph.getWidth());
+    // Low's range and the graph share one logarithmic axis: each step of 20 px moves it 20 / 680.
+    constexpr int step = 20;
+    for (int i = 1; i <= 6; ++i)
+    {
+        ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", juce::String (step), "0" }));
+        const auto expected = (float) (i * step) / graph.getWidth();
+        ASSERT_TRUE (runMessagesUntilEmbeddedReacts (
+            ed, [&] { return std::abs (low->getValue() - expected) < 2.0f / graph.getWidth(); }))
+            << "step " << i << ": Low at " << low->getValue();
+    }
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.ends == 1; }))
+        << "the release never reached the bead";
+
+    EXPECT_NEAR (low->getValue(), 6.0f * step / graph.getWidth(), 2.0f / graph.getWidth());
     EXPECT_NEAR (parameterNamed (*instance, "High")->getValue(), 1.0f, 1.0e-6f);
 }
 

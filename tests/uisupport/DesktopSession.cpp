@@ -1,5 +1,15 @@
+// Ahead of the X headers, whose macros (None among them) would clash with its names.
+#include <gtest/gtest.h>
+
+// JUCE's own X connection is reached through its window system's header, which juce_gui_basics
+// declares only on request.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
 #include "uisupport/DesktopSession.h"
 #include "uisupport/UiTestSupport.h"
+
+#include <dlfcn.h>
+#include <poll.h>
 
 #if JUCE_MODULE_AVAILABLE_juce_gui_extra && (JUCE_LINUX || JUCE_BSD)
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -11,6 +21,9 @@ namespace juce
 // JUCE's own step of the message loop (juce_events): the test's main thread is the message
 // thread but runs no loop of its own.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+// The hidden window JUCE keeps for messages of its own; it skips every other event sent to it.
+extern ::Window juce_messageWindowHandle;
 } // namespace juce
 
 namespace plovis::test
@@ -23,11 +36,156 @@ constexpr int childTimeoutMilliseconds = 20000;
 // the release of the click that opened one cannot choose from it.
 constexpr juce::uint32 menuIgnoresReleasesMilliseconds = 250;
 
+/** The Xlib calls JUCE makes through the library it loaded itself (the suite links none). */
+struct Xlib
+{
+    Xlib()
+    {
+        if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
+        {
+            eventsQueued = reinterpret_cast<decltype (eventsQueued)> (dlsym (library, "XEventsQueued"));
+            sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
+            flush = reinterpret_cast<decltype (flush)> (dlsym (library, "XFlush"));
+            queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
+            free = reinterpret_cast<decltype (free)> (dlsym (library, "XFree"));
+        }
+    }
+
+    bool isLoaded() const
+    {
+        return eventsQueued != nullptr && sendEvent != nullptr && flush != nullptr && queryTree != nullptr
+               && free != nullptr;
+    }
+
+    int (*eventsQueued) (::Display*, int) = nullptr;
+    Status (*sendEvent) (::Display*, ::Window, Bool, long, XEvent*) = nullptr;
+    int (*flush) (::Display*) = nullptr;
+    Status (*queryTree) (::Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned int*) = nullptr;
+    int (*free) (void*) = nullptr;
+};
+
+bool hasDataToRead (int socket)
+{
+    pollfd reading { socket, POLLIN, 0 };
+    return poll (&reading, 1, 0) > 0;
+}
+
+/** JUCE reads its X connection only when the connection's socket has data. A round trip made
+    anywhere else (a paint's check for finished transfers, a query of the pointer or the focus)
+    moves what has arrived into Xlib's queue, where it waits until something more comes in: for
+    ever when the test sent the last event there will be, say a press it now waits for. An event
+    to JUCE's hidden window gives the socket something to read, and JUCE reads the queue with it. */
+const Xlib& xlib()
+{
+    static const Xlib loaded;
+    return loaded;
+}
+
+/** JUCE's connection to the X server, when it has one and the calls on it are at hand. */
+::Display* juceDisplay()
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    return windowSystem != nullptr && xlib().isLoaded() ? windowSystem->getDisplay() : nullptr;
+}
+
+/** An event that JUCE reads and does nothing with: a client message of no type. */
+void sendWake (::Display* display, ::Window window)
+{
+    XEvent wake {};
+    wake.xclient.type = ClientMessage;
+    wake.xclient.window = window;
+    wake.xclient.format = 32;
+    xlib().sendEvent (display, window, False, NoEventMask, &wake);
+}
+
+void wakeForQueuedXEvents()
+{
+    static unsigned long wakeRequest = 0;
+
+    auto* display = juceDisplay();
+    const auto& x = xlib();
+    if (display == nullptr || juce::juce_messageWindowHandle == 0)
+        return;
+    if (x.eventsQueued (display, QueuedAlready) == 0 || hasDataToRead (ConnectionNumber (display)))
+        return;
+    // One wake at a time: the next only once the server has handled this one.
+    if (wakeRequest != 0 && LastKnownRequestProcessed (display) < wakeRequest)
+        return;
+
+    wakeRequest = NextRequest (display);
+    sendWake (display, juce::juce_messageWindowHandle);
+    x.flush (display);
+}
+
+/** The windows of another client embedded in a window of this process (a plug-in's view), and
+    the windows they hold. */
+void addWindowsUnder (::Display* display, ::Window window, juce::Array<::Window>& windows)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (xlib().queryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        windows.add (children[i]);
+        addWindowsUnder (display, children[i], windows);
+    }
+    if (children != nullptr)
+        xlib().free (children);
+}
+
+/** A plug-in's own copy of JUCE reads its own connection as this one does, and can strand events
+    the same way; from here its queue cannot be seen, but its socket can be given something to
+    read: an event sent with no mask goes to the client that made the window. The tree's query
+    is a round trip, so at most one wake per window is ever on its way. */
+void wakeEmbeddedClients (const juce::Component& window)
+{
+    auto* display = juceDisplay();
+    const auto id = (::Window) windowId (window).getLargeIntValue();
+    if (display == nullptr || id == 0)
+        return;
+    juce::Array<::Window> embedded;
+    addWindowsUnder (display, id, embedded);
+    for (auto w : embedded)
+        sendWake (display, w);
+    xlib().flush (display);
+}
+
 void dispatchOnce()
 {
+    wakeForQueuedXEvents();
     if (! juce::dispatchNextMessageOnSystemQueue (true))
         juce::Thread::sleep (1);
 }
+
+/** Every pointer event JUCE delivers to a component of this process, wherever it went. */
+struct DeliveredPointer : juce::MouseListener
+{
+    DeliveredPointer() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+
+    void mouseMove (const juce::MouseEvent& e) override { deliver (e); }
+    void mouseEnter (const juce::MouseEvent& e) override { deliver (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { deliver (e); }
+    void mouseDown (const juce::MouseEvent& e) override { deliver (e); }
+    void mouseUp (const juce::MouseEvent& e) override { deliver (e); }
+
+    void deliver (const juce::MouseEvent& e)
+    {
+        ++events;
+        at = e.getScreenPosition();
+    }
+
+    int events = 0;
+    juce::Point<int> at;
+};
+
+DeliveredPointer& deliveredPointer()
+{
+    static auto* const delivered = new DeliveredPointer(); // lives as long as the Desktop
+    return *delivered;
+}
+
+bool juceHasButtonDown() { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); }
 
 /** Runs a tool while the message loop keeps running; its standard output goes into `output`
     when one is given. */
@@ -76,15 +234,6 @@ bool isOverEmbeddedWindow (const juce::Component& window, juce::Point<int> inWin
     return false;
 }
 
-/** JUCE has handled the pointer's arrival at the point: the events it sends from there on (the
-    press of a click, a popup menu's choice of the item under the pointer) start from it. */
-bool juceHasPointerAt (const juce::Component& window, juce::Point<int> inWindow)
-{
-    const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-    return mouse.getComponentUnderMouse() != nullptr
-           && mouse.getScreenPosition().roundToInt() == window.localPointToGlobal (inWindow);
-}
-
 /** The popup menu that is open, if one is: the modal window on the desktop (a prompt is modal
     too, but inside its editor's window). */
 juce::Component* findOpenMenu()
@@ -118,13 +267,50 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMillisecond
     return true;
 }
 
+bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
+                                     const std::function<bool()>& done,
+                                     int timeoutMilliseconds)
+{
+    return runMessagesUntil (
+        [&]
+        {
+            if (done())
+                return true;
+            wakeEmbeddedClients (window);
+            return false;
+        },
+        timeoutMilliseconds);
+}
+
+bool deliverPosted (int timeoutMilliseconds)
+{
+    // Messages are delivered in the order they were posted: once this one is, so are the others.
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered] { *delivered = true; });
+    return runMessagesUntil ([delivered] { return *delivered; }, timeoutMilliseconds);
+}
+
 bool xdotool (const juce::StringArray& arguments)
 {
     juce::StringArray command { "xdotool" };
     command.addArray (arguments);
-    const auto ok = runTool (command);
-    runMessages (30);
-    return ok;
+    return runTool (command);
+}
+
+bool pressButton() { return xdotool ({ "mousedown", "1" }) && runMessagesUntil (juceHasButtonDown); }
+
+bool releaseButton()
+{
+    return xdotool ({ "mouseup", "1" }) && runMessagesUntil ([] { return ! juceHasButtonDown(); });
+}
+
+bool click() { return pressButton() && releaseButton(); }
+
+void releaseButtons()
+{
+    // The X server takes no release of a button that is up: nothing reaches any window then.
+    for (const auto* button : { "1", "2", "3" })
+        xdotool ({ "mouseup", button });
 }
 
 juce::String windowId (const juce::Component& onDesktop)
@@ -182,6 +368,8 @@ bool movePointer (const juce::Component& component, juce::Point<int> local)
     // the target already: the step beside the target first makes sure it moves.
     const auto id = windowId (window);
     const auto target = window.getLocalPoint (&component, local);
+    auto& delivered = deliveredPointer();
+    const auto eventsBefore = delivered.events;
     const auto beside = target.translated (target.x + 1 < window.getWidth() ? 1 : -1, 0);
     if (! xdotool ({ "mousemove",
                      "--window",
@@ -196,8 +384,12 @@ bool movePointer (const juce::Component& component, juce::Point<int> local)
                      juce::String (target.y) }))
         return false;
 
+    // Not the pointer's position, which JUCE asks the X server for at the time, but an event JUCE
+    // has handled there: a component's hover follows the events, and so do the events after them.
+    const auto targetOnScreen = window.localPointToGlobal (target);
     return isOverEmbeddedWindow (window, target)
-           || runMessagesUntil ([&] { return juceHasPointerAt (window, target); });
+           || runMessagesUntil (
+               [&] { return delivered.events > eventsBefore && delivered.at == targetOnScreen; });
 }
 
 juce::Component* waitForMenu (int timeoutMilliseconds)
@@ -228,7 +420,12 @@ juce::Component* waitForMenu (int timeoutMilliseconds)
 
 juce::Image screenshot (const juce::Component& onDesktop, const juce::String& name)
 {
-    runMessages (100);
+    // What is waiting to be painted goes to the X server first; the import's own requests come
+    // after it there.
+    if (auto* peer = onDesktop.getPeer())
+        peer->performAnyPendingRepaintsNow();
+    if (auto* display = juceDisplay())
+        xlib().flush (display);
     const auto file = juce::File::createTempFile (".png");
     if (! runTool ({ "import", "-window", windowId (onDesktop), file.getFullPathName() }))
         return {};

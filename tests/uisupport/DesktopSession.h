@@ -12,16 +12,42 @@ namespace plovis::test
 /** True when an X display is there to open windows on. */
 bool hasDisplay();
 
-/** Runs the message loop (timers, repaints, X events) for a while. */
+/** Runs the message loop (timers, repaints, X events) for a while: for measuring what happens
+    over a stretch of time, never for waiting on something to happen. */
 void runMessages (int milliseconds);
 
 /** Runs the message loop until done() holds; false on time-out. The default is generous: a
     loaded machine can take seconds to map a window or open a menu, and only a failure waits it out. */
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000);
 
+/** runMessagesUntil for what a window embedded from another client (a plug-in's view, with a
+    JUCE of its own) does with the events sent to it: that client reads its connection only when
+    something new arrives there, and is given something to read while the test waits. */
+bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
+                                     const std::function<bool()>& done,
+                                     int timeoutMilliseconds = 15000);
+
+/** Runs the message loop until every message posted before the call has been delivered. */
+bool deliverPosted (int timeoutMilliseconds = 15000);
+
 /** Runs xdotool with the arguments (never through a shell) while the message loop keeps
-    running, so the events it sends are handled as they arrive; true when it exited cleanly. */
+    running, so the events it sends are handled as they arrive; true when it exited cleanly.
+    Returns once the X server has taken the events: what JUCE makes of them is waited for apart. */
 bool xdotool (const juce::StringArray& arguments);
+
+/** Presses the left button where the pointer is and returns once JUCE's mouse source has the
+    button down: the press has reached the component under the pointer. */
+bool pressButton();
+
+/** Lets the left button go and returns once JUCE's mouse source has it up. */
+bool releaseButton();
+
+/** A press and a release of the left button, each waited for as above. */
+bool click();
+
+/** Lets go of any button a failed test left held at the X server, so that the next test starts
+    with the pointer at rest. */
+void releaseButtons();
 
 /** The X window id of a component on the desktop, as xdotool and import take it. */
 juce::String windowId (const juce::Component& onDesktop);
@@ -36,8 +62,9 @@ bool isViewable (const juce::Component& onDesktop);
 bool waitForWindow (const juce::Component& onDesktop, int timeoutMilliseconds = 15000);
 
 /** Moves the pointer to a point in a component's local coordinates (the display has scale 1).
-    Waits for the window first, and returns once JUCE has the pointer there (over a window
-    embedded from elsewhere, such as a plug-in's view, once the X server has it there). */
+    Waits for the window first, and returns once JUCE has delivered a pointer event there (over
+    a window embedded from elsewhere, such as a plug-in's view, once the X server has it there:
+    another copy of JUCE handles those events). */
 bool movePointer (const juce::Component& component, juce::Point<int> local);
 
 /** The open popup menu's window once a click can choose from it: shown by the X server, past
