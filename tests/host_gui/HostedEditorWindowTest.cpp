@@ -8,8 +8,13 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 // The plug-in's editor as a host shows it: the built bundle loaded through JUCE's VST3 hosting,
 // its view embedded in a window of the host's own on a real X display.
@@ -167,6 +172,118 @@ void expectProductDrawn (const juce::Image& shot, float scale)
     EXPECT_GT (litPixels (shot), fewestLitPixels (shot));
 }
 
+/** The plug-in's state saved and restored through its VST3 interfaces directly, as a host does
+    that saves on a thread of its own (an autosave, a project loaded in the background): JUCE's
+    own host would otherwise hold its message thread's lock around every state call. */
+class PresetCall final : public juce::ExtensionsVisitor
+{
+public:
+    explicit PresetCall (std::function<void (const VST3Client&)> callToMake)
+        : call (std::move (callToMake))
+    {
+    }
+
+    void visitVST3Client (const VST3Client& client) override { call (client); }
+
+private:
+    std::function<void (const VST3Client&)> call;
+};
+
+juce::MemoryBlock savePreset (const juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock preset;
+    PresetCall save ([&] (const auto& client) { preset = client.getPreset(); });
+    instance.getExtensions (save);
+    return preset;
+}
+
+bool loadPreset (const juce::AudioPluginInstance& instance, const juce::MemoryBlock& preset)
+{
+    auto loaded = false;
+    PresetCall load ([&] (const auto& client) { loaded = client.setPreset (preset); });
+    instance.getExtensions (load);
+    return loaded;
+}
+
+/** The Sarik finish a saved state holds, read from the plug-in's XML inside it (-1: none). */
+int savedFinish (const juce::MemoryBlock& saved)
+{
+    const std::string_view bytes (static_cast<const char*> (saved.getData()), saved.getSize());
+    for (const auto finish : { 0, 1 })
+        if (bytes.find ("sarikFinish=\"" + std::to_string (finish) + "\"") != std::string_view::npos)
+            return finish;
+    return -1;
+}
+
+/** A host's own thread, restoring the presets given in turn and saving the state after each,
+    round after round until stopped. */
+class HostStateThread
+{
+public:
+    HostStateThread (const juce::AudioPluginInstance& instanceToCall,
+                     std::vector<juce::MemoryBlock> presetsToLoad)
+        : instance (instanceToCall)
+        , presets (std::move (presetsToLoad))
+    {
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~HostStateThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int rounds() const { return roundCount.load(); }
+    int failedLoads() const { return failedCount.load(); }
+    /** Saves made right after a restore that did not hold the state restored. */
+    int staleSaves() const { return staleCount.load(); }
+    /** The preset restored last; read once stopped. */
+    size_t lastRestored() const { return last; }
+
+private:
+    void run()
+    {
+        for (size_t i = 0; running; ++i)
+        {
+            last = i % presets.size();
+            if (! loadPreset (instance, presets[last]))
+                ++failedCount;
+            if (savedFinish (savePreset (instance)) != savedFinish (presets[last]))
+                ++staleCount;
+            ++roundCount;
+        }
+    }
+
+    const juce::AudioPluginInstance& instance;
+    const std::vector<juce::MemoryBlock> presets;
+    std::atomic<bool> running { true };
+    std::atomic<int> roundCount { 0 }, failedCount { 0 }, staleCount { 0 };
+    size_t last = 0;
+    std::thread thread;
+};
+
+// The plate's glass around the Mode dropdown at 100 %, blue in the purple finish and grey in the
+// black one: its blue exceeds its red by about 20/255 in purple and 3 in black.
+const juce::Rectangle<int> modeGlass { 40, 400, 70, 50 };
+constexpr float purpleBlueness = 10.0f;
+
+/** The finish the shot shows (0 black, 1 purple), from the blue of the plate's glass. */
+int finishShown (const juce::Image& shot)
+{
+    double blueness = 0.0;
+    for (int y = modeGlass.getY(); y < modeGlass.getBottom(); ++y)
+        for (int x = modeGlass.getX(); x < modeGlass.getRight(); ++x)
+        {
+            const auto pixel = shot.getPixelAt (x, y);
+            blueness += (double) pixel.getBlue() - (double) pixel.getRed();
+        }
+    return blueness / (modeGlass.getWidth() * modeGlass.getHeight()) > purpleBlueness ? 1 : 0;
+}
+
 struct HostedEditorFixture : testing::Test
 {
     HostedEditorFixture()
@@ -224,7 +341,7 @@ TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
 
-    const auto chunk = HostedModule::hostChunkWithUiScale (*instance, 1.5);
+    const auto chunk = HostedModule::hostChunkWithProperty (*instance, "uiScale", 1.5);
     ASSERT_FALSE (chunk.isEmpty());
     instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
@@ -273,6 +390,50 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
 
     EXPECT_NEAR (low->getValue(), 6.0f * step / graph.getWidth(), 2.0f / graph.getWidth());
     EXPECT_NEAR (parameterNamed (*instance, "High")->getValue(), 1.0f, 1.0e-6f);
+}
+
+TEST_F (HostedEditorFixture, SavesAndRestoresOnAHostThreadWhileTheEditorOpensAndCloses)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+
+    // The same settings in both finishes, as the host's own thread will restore them.
+    std::vector<juce::MemoryBlock> presets;
+    for (const auto finish : { 0, 1 })
+    {
+        const auto chunk = HostedModule::hostChunkWithProperty (*instance, "sarikFinish", finish);
+        ASSERT_FALSE (chunk.isEmpty());
+        instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        presets.push_back (savePreset (*instance));
+        ASSERT_EQ (savedFinish (presets.back()), finish);
+    }
+
+    HostStateThread host (*instance, presets);
+    for (int i = 0; i < 50; ++i)
+    {
+        open();
+        runMessages (i % 10 == 0 ? 100 : 10);
+        close();
+    }
+    auto& ed = open();
+    runMessages (100);
+    host.stop();
+
+    std::printf ("the host thread restored and saved %d times; last restored finish %d\n",
+                 host.rounds(),
+                 savedFinish (presets[host.lastRestored()]));
+    EXPECT_GT (host.rounds(), 50);
+    EXPECT_EQ (host.failedLoads(), 0);
+    EXPECT_EQ (host.staleSaves(), 0) << "of " << host.rounds() << " saves made right after a restore";
+
+    // The open editor shows the state restored last, in its finish.
+    const auto finish = savedFinish (presets[host.lastRestored()]);
+    const auto shot = screenshotShowing (ed,
+                                         "hosted-editor-restored-on-host-thread",
+                                         [finish] (const juce::Image& s)
+                                         { return productDrawn (s, 1.0f) && finishShown (s) == finish; });
+    expectProductDrawn (shot, 1.0f);
+    EXPECT_EQ (finishShown (shot), finish);
 }
 
 TEST_F (HostedEditorFixture, OpeningAndClosingWhileAudioRunsIsClean)
