@@ -9,6 +9,7 @@
 #include "plovis/core/LevelMatcher.h"
 #include "plovis/core/LevelMeterSource.h"
 #include "plovis/core/PresetManager.h"
+#include "plovis/core/StateHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -92,6 +93,9 @@ public:
     /** What an editor may reach on this processor. */
     EditorSurface getEditorSurface();
 
+    /** Save and restore on any thread; editors hear of a restore on the message thread. */
+    StateHandover& getStateHandover() noexcept { return stateHandover; }
+
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*,
@@ -134,6 +138,11 @@ private:
 public:
     PresetManager presetManager;
     ABCompare abCompare;
+
+private:
+    StateHandover stateHandover;
+
+public:
     LevelMeterSource inputMeter;
     LevelMeterSource outputMeter;
     AnalyzerFifo inputAnalyzerFifo;

@@ -133,7 +133,10 @@ TEST_F (HeaderMenusTest, AHeaderWithoutParentOpensNothing)
 TEST_F (HeaderMenusTest, SettingsMenuHoldsTitleSizesProductExtrasAndDefault)
 {
     header().settingsMenuExtras = [this] (juce::PopupMenu& menu)
-    { plovis::sarik::addFinishMenu (menu, product.apvts.state, [] {}); };
+    {
+        plovis::sarik::addFinishMenu (
+            menu, [this] { return product.apvts.state; }, [] {});
+    };
 
     const auto menu = header().createSettingsMenu();
     const auto entries = entriesOf (menu);
