@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -216,7 +217,8 @@ int savedFinish (const juce::MemoryBlock& saved)
 }
 
 /** A host's own thread, restoring the presets given in turn and saving the state after each,
-    round after round until stopped. */
+    round after round until stopped, a millisecond apart: faster than any host, and slow enough
+    that the message thread, which shows every restore, still gets round to opening windows. */
 class HostStateThread
 {
 public:
@@ -255,6 +257,7 @@ private:
             if (savedFinish (savePreset (instance)) != savedFinish (presets[last]))
                 ++staleCount;
             ++roundCount;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     }
 
