@@ -1,9 +1,11 @@
 #include "ostrel/ui/OstrelEditor.h"
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
+#include "plovis/core/PluginState.h"
 #include "plovis/core/StateKeys.h"
 #include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
+#include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/SyntheticEvents.h"
 #include "uisupport/UiTestSupport.h"
@@ -189,6 +191,32 @@ TEST_F (EditorFixture, SettingsMenuOffersColourAndSpectrum)
                               "Slope: 4.5 dB/oct (default)",
                               "Reset analyzer" })
         EXPECT_TRUE (items.contains (item)) << item;
+}
+
+// The settings menu opened, then a host restores another state under it, then a finish is
+// picked: it goes to the state in force, which the host saves.
+TEST_F (EditorFixture, AFinishPickedFromAMenuOpenedBeforeARestoreReachesTheRestoredState)
+{
+    juce::PopupMenu menu;
+    editor->addSettingsMenuItems (menu);
+    const auto* colour = subMenu (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+
+    OstrelProcessor other;
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (plovis::sarik::getFinish (processor.apvts.state), plovis::sarik::Finish::purple);
+
+    for (juce::PopupMenu::MenuItemIterator it (*colour); it.next();)
+        if (it.getItem().text == "Black")
+            it.getItem().action();
+
+    EXPECT_EQ (plovis::sarik::getFinish (processor.apvts.state), plovis::sarik::Finish::black);
+    processor.getStateInformation (chunk);
+    const auto xml = plovis::PluginState::parseChunk (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("sarikFinish", -1), 0);
 }
 
 TEST_F (EditorFixture, HelpTextsAndAutoRelease)
