@@ -186,7 +186,8 @@ TEST_F (HeaderMenusTest, InterfaceSizeTicksTheEntryWithinTwoHundredths)
 // the menu's tick, the scale the host saves and a choice from the menu all go by what it shows.
 TEST_F (HeaderMenusTest, TheScaleShownIsTheScaleTickedAndSaved)
 {
-    const auto ticked = [this] { return tickedOf (*entriesOf (header().createSettingsMenu())[1].subMenu); };
+    const auto ticked = [this]
+    { return tickedOf (*entriesOf (header().createSettingsMenu())[1].subMenu).joinIntoString (", "); };
     const auto saved = [this]
     {
         juce::MemoryBlock chunk;
@@ -202,7 +203,7 @@ TEST_F (HeaderMenusTest, TheScaleShownIsTheScaleTickedAndSaved)
     product.setStateInformation (chunk.getData(), (int) chunk.getSize());
 
     EXPECT_EQ (editor->getWidth(), 820);
-    EXPECT_EQ (ticked(), juce::StringArray ({ "100%" }));
+    EXPECT_EQ (ticked(), "100%");
     EXPECT_DOUBLE_EQ (saved(), 1.0);
 
     // Chosen at the size the window already has, which no resize reports.
@@ -210,7 +211,7 @@ TEST_F (HeaderMenusTest, TheScaleShownIsTheScaleTickedAndSaved)
     entriesOf (*entriesOf (header().createSettingsMenu())[1].subMenu)[1].action(); // 100%
     EXPECT_EQ (editor->getWidth(), 820);
     EXPECT_DOUBLE_EQ (saved(), 1.0);
-    EXPECT_EQ (ticked(), juce::StringArray ({ "100%" }));
+    EXPECT_EQ (ticked(), "100%");
 }
 
 TEST_F (HeaderMenusTest, InterfaceSizeResizesTheEditor)

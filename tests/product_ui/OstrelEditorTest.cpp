@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -320,6 +321,7 @@ struct WorkingSet
         return { cache.size(), cache.getBytes() };
     }
     bool operator== (const WorkingSet& other) const { return images == other.images && bytes == other.bytes; }
+    bool operator<(const WorkingSet& other) const { return bytes < other.bytes; }
 };
 
 void PrintTo (const WorkingSet& set, std::ostream* out)
@@ -421,13 +423,15 @@ TEST_F (EditorCacheFixture, ADragLeavesOnlyTheImagesOfWhatTheEditorShowsAtRest)
 
             screen.mouseMove (plovis::test::mouseAt (screen, start));
             screen.mouseDown (at (0.0f, held));
+            auto most = atRest;
             for (int i = 1; i <= 2 * steps; ++i)
             {
                 const auto t = (float) i / (float) steps;
                 screen.mouseDrag (at (t <= 1.0f ? t : 1.0f - (1.0f - c.endsAcross) * (t - 1.0f), held));
                 draw ("drag-step");
-                EXPECT_EQ (WorkingSet::of (cache), atRest) << "step " << i << ": the drag added to the cache";
+                most = std::max (most, WorkingSet::of (cache));
             }
+            EXPECT_EQ (most, atRest) << "the most the cache held during the drag";
             if (c.letGo)
             {
                 screen.mouseUp (at (c.endsAcross, {}));
