@@ -91,6 +91,7 @@ void fillLayer (OstrelScreen::CachedLayer& layer,
     layer.key = fullKey;
     layer.scale = s;
 }
+
 /** What a label's picture shows besides its own description: the skin's faces and colours. */
 juce::String labelKey (const juce::String& key) { return plovis::getPaletteKey() + "|" + key; }
 } // namespace

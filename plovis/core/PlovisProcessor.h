@@ -114,6 +114,8 @@ protected:
     /** May write a dry reference aligned with the product's output and return true. */
     virtual bool fillDryReference (juce::AudioBuffer<float>& dry, int numChannels, int numSamples);
     virtual void processBypassedDsp (juce::AudioBuffer<float>& main);
+    /** Migrates a restored tree from an older state version. Called on the thread the host
+        restores on, before the tree is anyone's: it may touch nothing but the tree. */
     virtual void upgradeState (juce::ValueTree& state, int fromVersion);
     /** The latency the current parameters will give, or negative for no hint. Called on both
         threads: must be cheap and lock-free. */

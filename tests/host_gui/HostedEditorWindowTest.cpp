@@ -37,6 +37,30 @@ const juce::Point<int> lowBead { juce::roundToInt (graph.getX() + ruleInset),
 // The Sarik skin's near-black, the header's ground.
 const juce::Colour sarikBlack { 0xff050506 };
 
+/** A thread of the host's own, running its loop until stopped, and stopped at the latest as it
+    goes: declared last in its owner, it is joined before the owner's other members go. */
+class HostThread
+{
+public:
+    ~HostThread() { stop(); }
+
+    void start (std::function<void (const std::atomic<bool>& running)> loop)
+    {
+        thread = std::thread ([this, loop = std::move (loop)] { loop (running); });
+    }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
 /** A host's audio thread: a tone through the VST3 process call, block by block in real time.
     After the first blocks it watches its own allocations until stopped. */
 class HostedAudioThread
@@ -49,24 +73,17 @@ public:
             juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
             blockSize);
         midi.ensureSize (256);
-        thread = std::thread ([this] { run(); });
+        thread.start ([this] (const std::atomic<bool>& running) { run (running); });
     }
 
-    ~HostedAudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { thread.stop(); }
 
     int watchedBlocks() const { return blocks.load(); }
     std::size_t allocations() const { return allocationCount.load(); }
     std::size_t deallocations() const { return deallocationCount.load(); }
 
 private:
-    void run()
+    void run (const std::atomic<bool>& running)
     {
         // JUCE's hosting side fills its per-bus pointer lists on the first call.
         processBlock (0);
@@ -98,10 +115,9 @@ private:
     juce::AudioPluginInstance& instance;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
     std::atomic<std::size_t> allocationCount { 0 }, deallocationCount { 0 };
-    std::thread thread;
+    HostThread thread;
 };
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
@@ -227,17 +243,10 @@ public:
         : instance (instanceToCall)
         , presets (std::move (presetsToLoad))
     {
-        thread = std::thread ([this] { run(); });
+        thread.start ([this] (const std::atomic<bool>& running) { run (running); });
     }
 
-    ~HostStateThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { thread.stop(); }
 
     int rounds() const { return roundCount.load(); }
     int failedLoads() const { return failedCount.load(); }
@@ -247,7 +256,7 @@ public:
     size_t lastRestored() const { return last; }
 
 private:
-    void run()
+    void run (const std::atomic<bool>& running)
     {
         for (size_t i = 0; running; ++i)
         {
@@ -263,10 +272,9 @@ private:
 
     const juce::AudioPluginInstance& instance;
     const std::vector<juce::MemoryBlock> presets;
-    std::atomic<bool> running { true };
     std::atomic<int> roundCount { 0 }, failedCount { 0 }, staleCount { 0 };
     size_t last = 0;
-    std::thread thread;
+    HostThread thread;
 };
 
 // The plate's glass around the Mode dropdown at 100 %, blue in the purple finish and grey in the

@@ -1,7 +1,6 @@
 #include "plovis/ui/editor/PlovisEditor.h"
 
 #include "plovis/core/PlovisProcessor.h"
-#include "plovis/core/StateKeys.h"
 #include "plovis/ui/Icons.h"
 #include "plovis/ui/NoiseTexture.h"
 #include "plovis/ui/Palette.h"
