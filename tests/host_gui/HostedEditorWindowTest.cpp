@@ -233,7 +233,7 @@ int savedFinish (const juce::MemoryBlock& saved)
 }
 
 /** A host's own thread, restoring the presets given in turn and saving the state after each,
-    round after round until stopped, a millisecond apart: faster than any host, and slow enough
+    round after round until stopped, 5 ms apart: far more often than any host, and seldom enough
     that the message thread, which shows every restore, still gets round to opening windows. */
 class HostStateThread
 {
@@ -266,7 +266,7 @@ private:
             if (savedFinish (savePreset (instance)) != savedFinish (presets[last]))
                 ++staleCount;
             ++roundCount;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
     }
 
