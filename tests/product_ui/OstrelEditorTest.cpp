@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
@@ -375,7 +376,13 @@ struct EditorCacheFixture : EditorFixture
         cache.clear();
         open();
         close();
-        EXPECT_EQ (left, WorkingSet::of (cache));
+        const auto fresh = WorkingSet::of (cache);
+        std::printf ("the cache keeps %d images, %zu bytes; an editor opened afresh leaves %d, %zu\n",
+                     left.images,
+                     left.bytes,
+                     fresh.images,
+                     fresh.bytes);
+        EXPECT_EQ (left, fresh);
     }
 
     plovis::SharedImageCache& cache = *plovis::SharedImageCache::getInstance();
