@@ -146,7 +146,7 @@ void EditorCostRun::close() { editor.reset(); }
 
 void EditorCostRun::useUiScale (double scale)
 {
-    const auto chunk = test::HostedModule::hostChunkWithUiScale (*instance, scale);
+    const auto chunk = test::HostedModule::hostChunkWithProperty (*instance, "uiScale", scale);
     if (! chunk.isEmpty())
         instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
 }

@@ -34,7 +34,7 @@ BandEdges::BandEdges (juce::RangedAudioParameter& low,
 
 // Gone with the screen that follows the drags: the host still sees the gesture end, the screen no
 // longer hears of it.
-BandEdges::~BandEdges() { closeGesture(); }
+BandEdges::~BandEdges() { endDrag(); }
 
 void BandEdges::sendInitialUpdate()
 {
@@ -84,18 +84,11 @@ void BandEdges::dragTo (float mouseX, bool fine, const ScreenGeometry& geometry)
 
 void BandEdges::endDrag()
 {
-    if (closeGesture() && onDragEnd)
-        onDragEnd();
-}
-
-bool BandEdges::closeGesture()
-{
     if (dragHandle == 0)
-        return false;
+        return;
 
     attachmentOf (dragHandle).endGesture();
     dragHandle = 0;
-    return true;
 }
 
 void BandEdges::resetToDefault (int handle)

@@ -33,16 +33,13 @@ public:
     void beginDrag (int handle, float mouseX, const ScreenGeometry& geometry);
     /** Follows the mouse; fine moves a fifth of the distance. */
     void dragTo (float mouseX, bool fine, const ScreenGeometry& geometry);
-    /** Ends a drag that is open, and tells onDragEnd. */
+    /** Ends a drag that is open. */
     void endDrag();
 
     /** Sets a handle's parameter to its default as one complete gesture. */
     void resetToDefault (int handle);
 
     static constexpr float fineFactor = 0.2f;
-
-    /** Follows every drag that ends, except the one closed as this goes away. */
-    std::function<void()> onDragEnd;
 
 private:
     juce::RangedAudioParameter& lowParam;
@@ -55,7 +52,6 @@ private:
     float dragX = 0.0f;
     float lastMouseX = 0.0f;
 
-    bool closeGesture();
     juce::ParameterAttachment& attachmentOf (int handle) noexcept;
     juce::RangedAudioParameter& parameterOf (int handle) noexcept;
 

@@ -28,7 +28,6 @@ juce::Component* childTitled (juce::Component& parent, const juce::String& title
 
 OstrelEditor::OstrelEditor (OstrelProcessor& p)
     : plovis::PlovisEditor (p, "Ostrel", ostrelAccent, baseWidth, baseHeight)
-    , processor (p)
     , screen (p)
     , plate (p)
     , outputKnob (*p.apvts.getParameter (ParamIDs::output),
@@ -41,7 +40,7 @@ OstrelEditor::OstrelEditor (OstrelProcessor& p)
     content.addAndMakeVisible (plate);
     content.addAndMakeVisible (outputStrip);
 
-    const auto finish = [&state = p.apvts.state] { return plovis::sarik::getFinish (state); };
+    const auto finish = [this] { return plovis::sarik::getFinish (surface.getInstanceState()); };
     plate.getFinish = finish;
     outputStrip.getFinish = finish;
 
@@ -55,13 +54,15 @@ OstrelEditor::~OstrelEditor() = default;
 
 void OstrelEditor::addSettingsMenuItems (juce::PopupMenu& menu)
 {
-    plovis::sarik::addFinishMenu (menu,
-                                  processor.apvts.state,
-                                  [safe = juce::Component::SafePointer<OstrelEditor> (this)]
-                                  {
-                                      if (safe != nullptr)
-                                          safe->getContent().repaint();
-                                  });
+    const juce::Component::SafePointer<OstrelEditor> safe (this);
+    plovis::sarik::addFinishMenu (
+        menu,
+        [safe] { return safe != nullptr ? safe->surface.getInstanceState() : juce::ValueTree(); },
+        [safe]
+        {
+            if (safe != nullptr)
+                safe->showFinishInForce();
+        });
     menu.addSubMenu ("Spectrum", screen.getAnalyzer().createSettingsMenu(), true);
 }
 

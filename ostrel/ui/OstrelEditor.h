@@ -39,7 +39,6 @@ protected:
     void layoutBody (juce::Rectangle<int> body) override;
 
 private:
-    OstrelProcessor& processor;
     OstrelScreen screen;
     OstrelPlate plate;
     plovis::Knob outputKnob;

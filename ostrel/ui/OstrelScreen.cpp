@@ -91,6 +91,9 @@ void fillLayer (OstrelScreen::CachedLayer& layer,
     layer.key = fullKey;
     layer.scale = s;
 }
+
+/** What a label's picture shows besides its own description: the skin's faces and colours. */
+juce::String labelKey (const juce::String& key) { return plovis::getPaletteKey() + "|" + key; }
 } // namespace
 
 OstrelScreen::OstrelScreen (OstrelProcessor& p)
@@ -111,7 +114,6 @@ OstrelScreen::OstrelScreen (OstrelProcessor& p)
     analyzer.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (analyzer);
 
-    bandEdges.onDragEnd = [this] { dragEndedSincePaint = true; };
     bandEdges.sendInitialUpdate();
     updateHelpText();
 }
@@ -710,31 +712,27 @@ void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geom
     const auto width = getLabelWidth (peakLabel) + 4.0f;
     const auto bounds = geometry.getPeakLabelBounds (peakHz, peakDb, width, curve);
 
-    // The label shows a new value at every new peak: a picture is kept only while it is shown.
-    const plovis::SharedImageCache::ScopedMomentary passing (*plovis::SharedImageCache::getInstance(), true);
-    fillLayer (peakLayer,
-               "peak",
-               peakLabel,
-               s,
-               [&]
-               {
-                   ++layerRenders.peak;
-                   const auto w = std::ceil (width);
-                   auto image = clearedImage (w, ScreenGeometry::peakLabelHeight, s);
-                   juce::Graphics lg (image);
-                   lg.addTransform (juce::AffineTransform::scale (s));
-                   plovis::sarik::drawLabel (lg,
-                                             peakLabel,
-                                             { 0.0f, 0.0f, w, ScreenGeometry::peakLabelHeight },
-                                             0.75f,
-                                             labelHeight,
-                                             juce::Justification::centredLeft,
-                                             labelWeight);
-                   return image;
-               });
-
-    drawLayer (
-        g, peakLayer, { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) });
+    peakLayer.draw (g,
+                    *this,
+                    labelKey (peakLabel),
+                    s,
+                    { (float) juce::roundToInt (bounds.getX()), (float) juce::roundToInt (bounds.getY()) },
+                    [&]
+                    {
+                        ++layerRenders.peak;
+                        const auto w = std::ceil (width);
+                        auto image = clearedImage (w, ScreenGeometry::peakLabelHeight, s);
+                        juce::Graphics lg (image);
+                        lg.addTransform (juce::AffineTransform::scale (s));
+                        plovis::sarik::drawLabel (lg,
+                                                  peakLabel,
+                                                  { 0.0f, 0.0f, w, ScreenGeometry::peakLabelHeight },
+                                                  0.75f,
+                                                  labelHeight,
+                                                  juce::Justification::centredLeft,
+                                                  labelWeight);
+                        return image;
+                    });
 }
 
 juce::Rectangle<float> OstrelScreen::keyWarningArea (const ScreenGeometry& geometry)
@@ -825,23 +823,18 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
         g.fillRect (juce::Rectangle<float> (
             look.origin.x - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
 
-        // A lit handle is a passing state, and so is every look a drag brings: a new text at each
-        // step, the other label facing away while the rules are close. Their pictures are not kept
-        // once nothing shows them.
-        const plovis::SharedImageCache::ScopedMomentary passing (
-            *plovis::SharedImageCache::getInstance(), look.active || bandEdges.getDragHandle() != 0);
-        auto& layer = handleLayers[(size_t) handle - 1];
         const auto key = keyOf ({ look.text,
                                   look.active ? "1" : "0",
                                   keyOf (look.area),
                                   juce::String (look.beadOffset, 3),
                                   keyOf (look.label),
                                   keyOf (look.title) });
-        fillLayer (
-            layer,
-            "handle",
-            key,
+        handleLayers[(size_t) handle - 1].draw (
+            g,
+            *this,
+            labelKey (key),
             s,
+            look.area.getPosition() + look.origin,
             [&]
             {
                 ++layerRenders.handles;
@@ -868,21 +861,6 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
                                               labelWeight);
                 return image;
             });
-
-        drawLayer (g, layer, look.area.getPosition() + look.origin);
     }
-
-    dropWhatTheDragLeft();
-}
-
-// Once the handles have drawn where a drag left them, the pictures of where they were before it are
-// shown by no one.
-void OstrelScreen::dropWhatTheDragLeft()
-{
-    if (! dragEndedSincePaint)
-        return;
-
-    dragEndedSincePaint = false;
-    plovis::SharedImageCache::getInstance()->dropUnused();
 }
 } // namespace ostrel

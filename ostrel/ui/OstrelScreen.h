@@ -5,6 +5,7 @@
 #include "ostrel/ui/ReductionCurve.h"
 #include "ostrel/ui/ScreenGeometry.h"
 #include "plovis/ui/DeviceCopy.h"
+#include "plovis/ui/LabelSlot.h"
 #include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/FrameClock.h"
 #include "plovis/ui/widgets/RefreshAttachment.h"
@@ -120,9 +121,8 @@ private:
     PeakHold peakHold;
     double latencyClock = 1.0;
     juce::String latencyText;
-    std::array<CachedLayer, 2> handleLayers;
-    bool dragEndedSincePaint = false;
-    CachedLayer peakLayer;
+    std::array<plovis::LabelSlot, 2> handleLayers;
+    plovis::LabelSlot peakLayer;
     std::map<juce::String, float> labelWidths;
     juce::String labelWidthsPalette; // the palettes the widths were measured under
     CachedLayer gridLayer, dbLabelLayer, hairlineLayer, reductionScaleLayer;
@@ -187,7 +187,6 @@ private:
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     HandleLook lookOf (const ScreenGeometry& geometry, int handle);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
-    void dropWhatTheDragLeft();
     void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelScreen)

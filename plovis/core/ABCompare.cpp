@@ -101,17 +101,29 @@ void ABCompare::copyToOther()
 
 void ABCompare::restoreState (const juce::ValueTree& saved)
 {
+    auto settled = stateTreeFor (saved);
     Contents restored;
+    restored.activeSlot = static_cast<int> (settled[keys::active]);
 
-    if (saved.hasType (keys::abCompare))
+    if (settled.getNumChildren() > 0)
     {
-        restored.activeSlot = readClampedInt (saved[keys::active], 0, 1);
-
-        if (saved.getNumChildren() > 0)
-            restored.slots[(size_t) (1 - restored.activeSlot)] = saved.getChild (0).createCopy();
+        restored.slots[(size_t) (1 - restored.activeSlot)] = settled.getChild (0);
+        settled.removeChild (0, nullptr);
     }
 
     publish (restored);
+}
+
+juce::ValueTree ABCompare::stateTreeFor (const juce::ValueTree& saved)
+{
+    juce::ValueTree tree (keys::abCompare);
+    const auto comparison = saved.hasType (keys::abCompare);
+    tree.setProperty (keys::active, comparison ? readClampedInt (saved[keys::active], 0, 1) : 0, nullptr);
+
+    if (comparison && saved.getNumChildren() > 0)
+        tree.appendChild (saved.getChild (0).createCopy(), nullptr);
+
+    return tree;
 }
 
 int ABCompare::getActiveSlot() const

@@ -28,6 +28,10 @@ public:
         as the inactive slot. Anything else leaves both slots empty and A active. */
     void restoreState (const juce::ValueTree& saved);
 
+    /** The tree createStateTree gives once restoreState (saved) has run: the comparison as a
+        restored state saves it before it is in place. */
+    static juce::ValueTree stateTreeFor (const juce::ValueTree& saved);
+
     /** 0 for A, 1 for B. */
     int getActiveSlot() const;
 

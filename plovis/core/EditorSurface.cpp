@@ -51,6 +51,18 @@ void EditorSurface::setUiScale (float scale) { processor.setUiScale (scale); }
 
 juce::ValueTree EditorSurface::getInstanceState() const { return processor.apvts.state; }
 
+void EditorSurface::takeWaitingRestore() const { processor.getStateHandover().takeWaitingRestore(); }
+
+void EditorSurface::addRestoreListener (StateHandover::Listener* listener) const
+{
+    processor.getStateHandover().addListener (listener);
+}
+
+void EditorSurface::removeRestoreListener (StateHandover::Listener* listener) const
+{
+    processor.getStateHandover().removeListener (listener);
+}
+
 //==============================================================================
 EditorSurface PlovisProcessor::getEditorSurface() { return EditorSurface (*this); }
 } // namespace plovis

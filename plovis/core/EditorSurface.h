@@ -4,6 +4,7 @@
 #include "plovis/core/AnalyzerFifo.h"
 #include "plovis/core/LevelMeterSource.h"
 #include "plovis/core/PresetManager.h"
+#include "plovis/core/StateHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,8 +55,15 @@ public:
     float getUiScale() const;
     void setUiScale (float scale);
 
-    /** The instance's state tree, which holds the Sarik finish ("sarikFinish"). */
+    /** The instance's state tree, which holds the Sarik finish ("sarikFinish"): the one in force
+        at the call, since a restore replaces it. */
     juce::ValueTree getInstanceState() const;
+
+    /** Puts a state a host restored on another thread in place now, if one waits. */
+    void takeWaitingRestore() const;
+    /** A listener hears of every restored state once it is in place, on the message thread. */
+    void addRestoreListener (StateHandover::Listener* listener) const;
+    void removeRestoreListener (StateHandover::Listener* listener) const;
 
 private:
     PlovisProcessor& processor;

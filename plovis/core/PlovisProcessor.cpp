@@ -1,7 +1,6 @@
 #include "plovis/core/PlovisProcessor.h"
 
 #include "plovis/core/MatchedBypassAction.h"
-#include "plovis/core/PluginState.h"
 #include "plovis/core/SanitiseBuffer.h"
 #include "plovis/core/ScopedBulkChange.h"
 #include "plovis/core/StateKeys.h"
@@ -83,6 +82,11 @@ PlovisProcessor::PlovisProcessor (ParameterList parameters,
     , monoToStereo (options.monoToStereo)
     , presetManager (apvts, std::move (pluginName), std::move (factoryPresets))
     , abCompare (apvts)
+    , stateHandover (
+          apvts,
+          abCompare,
+          [this] (juce::ValueTree& tree, int version) { upgradeState (tree, version); },
+          [this] { presetManager.followPresetName(); })
 {
     jassert (bypassParameter != nullptr);
     addListener (this);
@@ -126,22 +130,13 @@ juce::AudioProcessorParameter* PlovisProcessor::getBypassParameter() const { ret
 
 const juce::String PlovisProcessor::getProgramName (int) { return "Default"; }
 
-void PlovisProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    PluginState::write (apvts, abCompare, destData);
-}
+// A host may save and restore on a thread of its own: the handover keeps both off the live tree
+// there.
+void PlovisProcessor::getStateInformation (juce::MemoryBlock& destData) { stateHandover.save (destData); }
 
 void PlovisProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto restored =
-        PluginState::read (apvts,
-                           abCompare,
-                           data,
-                           sizeInBytes,
-                           [this] (juce::ValueTree& tree, int version) { upgradeState (tree, version); });
-
-    if (restored)
-        presetManager.followPresetName();
+    stateHandover.restore (data, sizeInBytes);
 }
 
 bool PlovisProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

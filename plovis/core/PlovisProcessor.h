@@ -9,6 +9,7 @@
 #include "plovis/core/LevelMatcher.h"
 #include "plovis/core/LevelMeterSource.h"
 #include "plovis/core/PresetManager.h"
+#include "plovis/core/StateHandover.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -92,6 +93,9 @@ public:
     /** What an editor may reach on this processor. */
     EditorSurface getEditorSurface();
 
+    /** Save and restore on any thread; editors hear of a restore on the message thread. */
+    StateHandover& getStateHandover() noexcept { return stateHandover; }
+
     //==============================================================================
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*,
@@ -110,6 +114,8 @@ protected:
     /** May write a dry reference aligned with the product's output and return true. */
     virtual bool fillDryReference (juce::AudioBuffer<float>& dry, int numChannels, int numSamples);
     virtual void processBypassedDsp (juce::AudioBuffer<float>& main);
+    /** Migrates a restored tree from an older state version. Called on the thread the host
+        restores on, before the tree is anyone's: it may touch nothing but the tree. */
     virtual void upgradeState (juce::ValueTree& state, int fromVersion);
     /** The latency the current parameters will give, or negative for no hint. Called on both
         threads: must be cheap and lock-free. */
@@ -134,6 +140,11 @@ private:
 public:
     PresetManager presetManager;
     ABCompare abCompare;
+
+private:
+    StateHandover stateHandover;
+
+public:
     LevelMeterSource inputMeter;
     LevelMeterSource outputMeter;
     AnalyzerFifo inputAnalyzerFifo;

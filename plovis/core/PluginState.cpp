@@ -45,7 +45,7 @@ void upgrade (juce::ValueTree& tree, const PluginState::Upgrader& upgradeState)
 // A parameter the chunk does not list returns to its default instead of keeping whatever it had;
 // a value is read by the same rule as in preset files, and one that is no finite number would
 // reach the audio as NaN, so it gives the default too.
-void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+void settleParameterValues (const juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
 {
     for (auto* parameter : state.processor.getParameters())
     {
@@ -74,7 +74,7 @@ void settleParameterValues (juce::AudioProcessorValueTreeState& state, juce::Val
     }
 }
 
-void applyAutoReleaseRule (juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
+void applyAutoReleaseRule (const juce::AudioProcessorValueTreeState& state, juce::ValueTree& tree)
 {
     auto* release = state.getParameter (releaseId);
     auto* autoRelease = state.getParameter (autoReleaseId);
@@ -106,24 +106,74 @@ juce::ValueTree takeAbCompare (juce::ValueTree& tree)
 }
 } // namespace
 
-void PluginState::write (juce::AudioProcessorValueTreeState& state,
-                         ABCompare& abCompare,
-                         juce::MemoryBlock& destination)
+PluginState::Decoded PluginState::decode (const juce::AudioProcessorValueTreeState& state,
+                                          const juce::Identifier& type,
+                                          const void* data,
+                                          int sizeInBytes,
+                                          const Upgrader& upgradeState)
+{
+    const auto xml = parseChunk (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (type.toString()))
+        return {};
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return {};
+
+    upgrade (tree, upgradeState);
+    settleParameterValues (state, tree);
+    applyAutoReleaseRule (state, tree);
+    tree.removeProperty (keys::stateVersion, nullptr);
+    tree.removeProperty (keys::savedBy, nullptr);
+
+    auto comparison = takeAbCompare (tree);
+    return { std::move (tree), std::move (comparison) };
+}
+
+void PluginState::takeParameterValues (juce::ValueTree& tree, const juce::AudioProcessorValueTreeState& state)
+{
+    for (auto child : tree)
+    {
+        const auto* value = state.getRawParameterValue (child[keys::id].toString());
+
+        if (value == nullptr || ! child.hasType (keys::param))
+            continue;
+
+        const auto present = value->load();
+        const auto* stored = child.getPropertyPointer (keys::value);
+
+        if (stored == nullptr || static_cast<float> (*stored) != present)
+            child.setProperty (keys::value, present, nullptr);
+    }
+}
+
+void PluginState::encode (juce::ValueTree copy,
+                          juce::AudioProcessorValueTreeState& state,
+                          juce::ValueTree comparison,
+                          juce::MemoryBlock& destination)
 {
     destination.reset();
-
-    auto copy = state.copyState();
 
     if (! copy.isValid())
         return;
 
+    takeParameterValues (copy, state);
     writeAutoReleaseFlag (state, copy);
-    copy.appendChild (abCompare.createStateTree(), nullptr);
+    copy.appendChild (comparison, nullptr);
     copy.setProperty (keys::stateVersion, currentVersion, nullptr);
     copy.setProperty (keys::savedBy, buildVersion, nullptr);
 
     if (const auto xml = copy.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+void PluginState::write (juce::AudioProcessorValueTreeState& state,
+                         ABCompare& abCompare,
+                         juce::MemoryBlock& destination)
+{
+    encode (state.copyState(), state, abCompare.createStateTree(), destination);
 }
 
 bool PluginState::read (juce::AudioProcessorValueTreeState& state,
@@ -132,26 +182,16 @@ bool PluginState::read (juce::AudioProcessorValueTreeState& state,
                         int sizeInBytes,
                         const Upgrader& upgradeState)
 {
-    const auto xml = parseChunk (data, sizeInBytes);
-
-    if (xml == nullptr || ! state.state.isValid() || ! xml->hasTagName (state.state.getType().toString()))
+    if (! state.state.isValid())
         return false;
 
-    auto tree = juce::ValueTree::fromXml (*xml);
+    auto decoded = decode (state, state.state.getType(), data, sizeInBytes, upgradeState);
 
-    if (! tree.isValid())
+    if (! decoded.isValid())
         return false;
 
-    upgrade (tree, upgradeState);
-    settleParameterValues (state, tree);
-    applyAutoReleaseRule (state, tree);
-    tree.removeProperty (keys::stateVersion, nullptr);
-    tree.removeProperty (keys::savedBy, nullptr);
-
-    const auto savedComparison = takeAbCompare (tree);
-
-    state.replaceState (tree);
-    abCompare.restoreState (savedComparison);
+    state.replaceState (decoded.tree);
+    abCompare.restoreState (decoded.comparison);
     return true;
 }
 

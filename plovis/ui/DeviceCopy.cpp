@@ -45,22 +45,22 @@ void DeviceCopy::refresh (const juce::String& key,
                           const std::vector<PieceSpec>& specs,
                           const std::function<void (juce::Graphics&)>& draw)
 {
-    auto& cache = *SharedImageCache::getInstance();
     auto made = false;
     pieces.clear();
     for (const auto& spec : specs)
     {
-        const auto image = cache.get (
-            key + "|" + spec.name,
-            [&]
-            {
-                made = true;
-                juce::Image piece (spec.format, spec.area.getWidth(), spec.area.getHeight(), true);
-                juce::Graphics pg (piece);
-                pg.addTransform (juce::AffineTransform::translation (-spec.area.getPosition().toFloat()));
-                draw (pg);
-                return piece;
-            });
+        const auto make = [&]
+        {
+            made = true;
+            juce::Image piece (spec.format, spec.area.getWidth(), spec.area.getHeight(), true);
+            juce::Graphics pg (piece);
+            pg.addTransform (juce::AffineTransform::translation (-spec.area.getPosition().toFloat()));
+            draw (pg);
+            return piece;
+        };
+        const auto image = storage == Storage::shared
+                               ? SharedImageCache::getInstance()->get (key + "|" + spec.name, make)
+                               : make();
         pieces.push_back ({ image, spec.area.getPosition() });
     }
 

@@ -10,8 +10,9 @@ namespace plovis
 /** One cached layer as the device shows it. JUCE's software renderer resamples an image at every
     paint unless it lands on the device through a whole-pixel translation; this keeps the layer
     once at the device's resolution and position within a pixel, so each paint is a plain blit.
-    The copy is made again only when its key, the device scale or the sub-pixel position changes,
-    and copies are shared by every editor of the process through SharedImageCache.
+    The copy is made again only when its key, the device scale or the sub-pixel position changes.
+    Copies of static layers are shared by every editor of the process through SharedImageCache;
+    a copy of a picture that carries a value keeps its pixels to itself.
 
     An opaque layer whose device size is not whole keeps its whole pixels opaque, the cheapest
     blit there is, and its partly covered last column and row apart with their coverage, so that
@@ -19,6 +20,19 @@ namespace plovis
 class DeviceCopy
 {
 public:
+    /** Where the copy's pixels live: in the cache every editor shares, under the copy's key, or
+        in images of its own, made again whenever the key changes. */
+    enum class Storage
+    {
+        shared,
+        own
+    };
+
+    explicit DeviceCopy (Storage where = Storage::shared) noexcept
+        : storage (where)
+    {
+    }
+
     /** Draws an image rendered at imageScale where drawImageSnapped would put it, with the same
         pixels, from a copy resampled once. key names what the image shows, as completely as the
         key the image itself was rendered under. */
@@ -61,6 +75,7 @@ private:
         juce::Rectangle<int> area;
     };
 
+    Storage storage;
     std::vector<Piece> pieces;
     juce::String copyKey;
     int renders = 0;

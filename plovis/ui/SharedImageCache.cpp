@@ -35,18 +35,14 @@ juce::Image SharedImageCache::get (const juce::String& key, const std::function<
 {
     if (const auto found = index.find (key); found != index.end())
     {
-        // Asked for outside a passing state (the drag let go where it began, another editor at
-        // rest on the same value): a picture to keep.
-        found->second->momentary = found->second->momentary && momentaryScopes > 0;
         entries.splice (entries.begin(), entries, found->second);
         return found->second->image;
     }
 
     ++renders;
-    dropUnusedMomentary();
     auto image = make();
     const auto size = bytesOf (image);
-    entries.push_front ({ key, image, size, momentaryScopes > 0 });
+    entries.push_front ({ key, image, size });
     index.emplace (key, entries.begin());
     bytes += size;
     trim();
@@ -63,7 +59,7 @@ std::list<SharedImageCache::Entry>::iterator SharedImageCache::drop (std::list<E
 void SharedImageCache::trim()
 {
     // Oldest first, and only images nobody else holds: dropping one in use would free nothing, and
-    // the static surfaces of an open editor must outlive the stream of labels rendered meanwhile.
+    // the static surfaces of an open editor must outlive whatever is rendered meanwhile.
     for (auto it = entries.end(); bytes > budget && it != entries.begin();)
     {
         --it;
@@ -76,12 +72,6 @@ void SharedImageCache::dropUnused()
 {
     for (auto it = entries.begin(); it != entries.end();)
         it = unused (it->image) ? drop (it) : std::next (it);
-}
-
-void SharedImageCache::dropUnusedMomentary()
-{
-    for (auto it = entries.begin(); it != entries.end();)
-        it = it->momentary && unused (it->image) ? drop (it) : std::next (it);
 }
 
 void SharedImageCache::clear()

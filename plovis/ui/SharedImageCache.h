@@ -16,33 +16,14 @@ namespace plovis
     nothing. Past its byte budget it drops the least recently used images that no editor holds any
     more; images in use stay, so the budget bounds what is kept beyond them.
 
-    Pictures of a passing state (a lit handle, a label's text while a drag changes it) are made
-    momentary: kept only while something holds them, so that however many values a drag shows,
-    the cache holds the one shown now. Message thread only. */
+    Only pictures of what an editor at rest shows belong here, each under a key that names what it
+    depends on: a picture that carries a value (a label's text that follows a parameter or the
+    audio) would be stored once per value shown, and lives in a LabelSlot of its own instead.
+    Message thread only. */
 class SharedImageCache final : public juce::DeletedAtShutdown
 {
 public:
     static constexpr size_t defaultByteBudget = size_t (96) << 20;
-
-    /** While one lives, the images the cache makes are momentary; the first time one is asked for
-        again with none alive, it is kept like any other. */
-    class ScopedMomentary
-    {
-    public:
-        ScopedMomentary (SharedImageCache& c, bool momentary)
-            : cache (c)
-            , counted (momentary)
-        {
-            cache.momentaryScopes += counted ? 1 : 0;
-        }
-        ~ScopedMomentary() { cache.momentaryScopes -= counted ? 1 : 0; }
-
-    private:
-        SharedImageCache& cache;
-        const bool counted;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedMomentary)
-    };
 
     explicit SharedImageCache (size_t byteBudget = defaultByteBudget)
         : budget (byteBudget)
@@ -64,9 +45,6 @@ public:
     /** Drops the images nobody but the cache holds: what no open editor shows. */
     void dropUnused();
 
-    /** Drops the momentary images nobody but the cache holds, as every image made does first. */
-    void dropUnusedMomentary();
-
     /** Names a scale for a key exactly: images made at scales that differ at all are kept apart,
         since each is drawn back at the scale it was made at. */
     static juce::String keyOf (float scale);
@@ -82,7 +60,6 @@ private:
         juce::String key;
         juce::Image image;
         size_t bytes;
-        bool momentary;
     };
 
     std::list<Entry> entries; // most recently used first
@@ -90,7 +67,6 @@ private:
     size_t budget;
     size_t bytes = 0;
     int renders = 0;
-    int momentaryScopes = 0;
 
     void trim();
     std::list<Entry>::iterator drop (std::list<Entry>::iterator entry);

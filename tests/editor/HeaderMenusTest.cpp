@@ -1,5 +1,6 @@
 #include "plovis/ui/editor/HeaderMenus.h"
 #include "editor/ShellTestEditor.h"
+#include "plovis/core/PluginState.h"
 #include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/widgets/PresetBrowser.h"
 #include "presets/PresetTestProduct.h"
@@ -133,7 +134,10 @@ TEST_F (HeaderMenusTest, AHeaderWithoutParentOpensNothing)
 TEST_F (HeaderMenusTest, SettingsMenuHoldsTitleSizesProductExtrasAndDefault)
 {
     header().settingsMenuExtras = [this] (juce::PopupMenu& menu)
-    { plovis::sarik::addFinishMenu (menu, product.apvts.state, [] {}); };
+    {
+        plovis::sarik::addFinishMenu (
+            menu, [this] { return product.apvts.state; }, [] {});
+    };
 
     const auto menu = header().createSettingsMenu();
     const auto entries = entriesOf (menu);
@@ -176,6 +180,38 @@ TEST_F (HeaderMenusTest, InterfaceSizeTicksTheEntryWithinTwoHundredths)
         const auto sizes = entriesOf (menu)[1];
         EXPECT_EQ (tickedOf (*sizes.subMenu), c.ticked) << c.scale;
     }
+}
+
+// A state saved at 150 % restored under the editor open at 100 %: the window keeps its size, and
+// the menu's tick, the scale the host saves and a choice from the menu all go by what it shows.
+TEST_F (HeaderMenusTest, TheScaleShownIsTheScaleTickedAndSaved)
+{
+    const auto ticked = [this]
+    { return tickedOf (*entriesOf (header().createSettingsMenu())[1].subMenu).joinIntoString (", "); };
+    const auto saved = [this]
+    {
+        juce::MemoryBlock chunk;
+        product.getStateInformation (chunk);
+        const auto xml = plovis::PluginState::parseChunk (chunk.getData(), (int) chunk.getSize());
+        return xml != nullptr ? xml->getDoubleAttribute ("uiScale") : 0.0;
+    };
+
+    plovis::test::PresetTestProduct other;
+    other.setUiScale (1.5f);
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+    product.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_EQ (editor->getWidth(), 820);
+    EXPECT_EQ (ticked(), "100%");
+    EXPECT_DOUBLE_EQ (saved(), 1.0);
+
+    // Chosen at the size the window already has, which no resize reports.
+    product.setUiScale (1.5f);
+    entriesOf (*entriesOf (header().createSettingsMenu())[1].subMenu)[1].action(); // 100%
+    EXPECT_EQ (editor->getWidth(), 820);
+    EXPECT_DOUBLE_EQ (saved(), 1.0);
+    EXPECT_EQ (ticked(), "100%");
 }
 
 TEST_F (HeaderMenusTest, InterfaceSizeResizesTheEditor)

@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 // The product's editor repaints only what visibly moved. Whatever it leaves alone must still be
 // right: at moments while the display moves, the window as the X server holds it must equal the
@@ -99,6 +100,28 @@ plovis::test::RealTimeAudio::Source sourceOf (Signal signal)
             for (int c = 0; c < buffer.getNumChannels(); ++c)
                 buffer.setSample (c, i, value);
         }
+    };
+}
+
+/** A parameter's value in its own units at a time in seconds, as a host's automation lane has it. */
+struct Lane
+{
+    juce::RangedAudioParameter* parameter;
+    std::function<float (double seconds)> value;
+};
+
+/** What a host's automation does on its audio thread: before each block the lanes' parameters
+    take their values for that time, then the block plays the signal. */
+plovis::test::RealTimeAudio::Source automated (Signal signal, std::vector<Lane> lanes)
+{
+    return [play = sourceOf (std::move (signal)), lanes = std::move (lanes), sample = (std::int64_t) 0] (
+               juce::AudioBuffer<float>& buffer, double rate) mutable
+    {
+        for (const auto& lane : lanes)
+            lane.parameter->setValueNotifyingHost (
+                lane.parameter->convertTo0to1 (lane.value ((double) sample / rate)));
+        play (buffer, rate);
+        sample += buffer.getNumSamples();
     };
 }
 
@@ -282,6 +305,31 @@ struct PaintedByParts : testing::TestWithParam<Run>
                                                  true));
         g.fillEllipse (juce::Rectangle<float> (residueWidth, residueHeight).withCentre (centre));
         return stale;
+    }
+
+    /** Closes the editor: what the shared image cache keeps is at most what one editor of that
+        size and state holds, opened from an empty cache, whatever the labels showed before. */
+    void expectCacheKeepsWhatOneEditorHolds()
+    {
+        auto& cache = *plovis::SharedImageCache::getInstance();
+        close();
+        const auto leftBytes = cache.getBytes();
+        const auto leftImages = cache.size();
+
+        cache.clear();
+        open (GetParam().scale);
+        ASSERT_FALSE (testing::Test::HasFatalFailure());
+        play (steadyMix);
+        let (800);
+        expectPaintedWhole ("reopened");
+        std::printf ("%s: the cache keeps %d images, %d bytes; one editor holds %d, %d\n",
+                     momentName ("closed").toRawUTF8(),
+                     leftImages,
+                     (int) leftBytes,
+                     cache.size(),
+                     (int) cache.getBytes());
+        EXPECT_LE (leftImages, cache.size());
+        EXPECT_LE (leftBytes, cache.getBytes());
     }
 
     // Gestures on the screen, in its own coordinates.
@@ -628,26 +676,49 @@ void lowBeadSweep (PaintedByParts& f)
     f.let (200);
     f.expectPaintedWhole ("Low released");
 
-    auto& cache = *plovis::SharedImageCache::getInstance();
-    f.close();
-    const auto leftBytes = cache.getBytes();
-    const auto leftImages = cache.size();
+    f.expectCacheKeepsWhatOneEditorHolds();
+}
 
-    // One editor at that size and state, from an empty cache.
-    cache.clear();
-    f.open (f.GetParam().scale);
-    ASSERT_FALSE (testing::Test::HasFatalFailure());
+// The host's hands on the open editor, none of the user's: its automation moves Low and High from
+// the audio thread, then it steps through presets; then the editor is closed.
+void hostMoves (PaintedByParts& f)
+{
+    auto* low = f.processor.apvts.getParameter (ParamIDs::low);
+    auto* high = f.processor.apvts.getParameter (ParamIDs::high);
+    const auto swing = [] (double t, double period)
+    { return 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * t / period); };
+    f.audio->setSource (automated (
+        steadyMix,
+        { { low, [swing] (double t) { return 20.0f * (float) std::pow (20.0, swing (t, 3.0)); } },
+          { high, [swing] (double t) { return 20000.0f / (float) std::pow (6.0, swing (t, 2.2)); } } }));
+    auto lowest = 20000.0f, highest = 20.0f;
+    for (const auto* moment : { "automated", "automated further", "automated back" })
+    {
+        f.let (700);
+        f.expectPaintedWhole (moment);
+        highest = std::max (highest, f.screen().getLowHz());
+        lowest = std::min (lowest, f.screen().getHighHz());
+    }
     f.play (steadyMix);
-    f.let (800);
-    f.expectPaintedWhole ("reopened");
-    std::printf ("%s: the cache keeps %d images, %d bytes after the sweep; one editor holds %d, %d\n",
-                 f.momentName ("closed").toRawUTF8(),
-                 leftImages,
-                 (int) leftBytes,
-                 cache.size(),
-                 (int) cache.getBytes());
-    EXPECT_LE (leftImages, cache.size());
-    EXPECT_LE (leftBytes, cache.getBytes());
+    EXPECT_GT (highest, 40.0f) << "Low never moved on the screen";
+    EXPECT_LT (lowest, 15000.0f) << "High never moved on the screen";
+
+    // Compared once the knobs have glided to each preset's values.
+    auto knobs = f.editor->getPlate().getKnobs();
+    const auto knobsAtRest = [&]
+    {
+        return std::all_of (knobs.begin(),
+                            knobs.end(),
+                            [] (const plovis::Knob* k) { return k->getDisplayedValue() == k->getValue(); });
+    };
+    for (int step = 1; step <= 6; ++step)
+    {
+        f.processor.presetManager.stepPreset (1);
+        ASSERT_TRUE (plovis::test::runMessagesUntil (knobsAtRest));
+        f.expectPaintedWhole ("preset step " + juce::String (step));
+    }
+
+    f.expectCacheKeepsWhatOneEditorHolds();
 }
 
 // Reductions a sixth of a pixel deep, each for a few refreshes, then none, while another paint
@@ -702,6 +773,7 @@ const Program programs[] = { { "MovingResonance", movingResonance },
                              { "ResizeAndScale", resizeAndScale },
                              { "RestoredState", restoredState },
                              { "LowBeadSweep", lowBeadSweep },
+                             { "HostMoves", hostMoves },
                              { "FaintExcursions", faintExcursions } };
 
 std::vector<Run> allRuns()

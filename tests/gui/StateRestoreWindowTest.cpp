@@ -90,6 +90,20 @@ struct StateRestoreWindow : testing::TestWithParam<Restore>
         editor.reset();
     }
 
+    /** The editor as a window is long after it opened: managed and focused, no resize under
+        way, nothing waiting to be drawn. A change that repaints too little shows only in such a
+        window, where nothing else repaints it whole. */
+    static bool settle (OstrelEditor& editor)
+    {
+        return plovis::test::waitForWindow (editor)
+               && plovis::test::runMessagesUntil (
+                   [&] {
+                       return ! editor.liveResize && ! editor.isResizeWatchRunning()
+                              && ! editor.isHostNudgePending();
+                   })
+               && plovis::test::flushPendingPaints (editor);
+    }
+
     /** The processor's editor in a window at x, once the server shows it at its size. */
     static std::unique_ptr<OstrelEditor> open (OstrelProcessor& processor, int x)
     {
@@ -152,8 +166,11 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
     restoredEditor = open (restored, 40);
     ASSERT_TRUE (restoredEditor != nullptr && referenceEditor != nullptr);
     const auto openSize = restoredEditor->getLocalBounds();
-    // Painted at least once in the old state, so that what stays of it can show.
-    ASSERT_TRUE (plovis::test::flushPendingPaints (*restoredEditor));
+    // Painted in the old state, so that what stays of it can show.
+    ASSERT_TRUE (settle (*restoredEditor));
+    auto& paints = plovis::test::PaintCounter::attach (*restoredEditor);
+    ASSERT_TRUE (plovis::test::flushPendingPaints (*restoredEditor)); // attaching repaints
+    paints.reset();
 
     const auto expectedName = reference.presetManager.getCurrentPresetName();
     ASSERT_NE (restored.presetManager.getCurrentPresetName(), expectedName);
@@ -183,6 +200,10 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
     EXPECT_FLOAT_EQ (depth.getValue(), restoredDepthPercent / 100.0f);
     EXPECT_EQ (restoredEditor->getLocalBounds(), openSize)
         << "a restored state must not resize the open editor";
+    // The finish is drawn everywhere: the whole window asked to be drawn again, not only what
+    // moved (a window manager's own repaints would hide the difference from the pixels).
+    EXPECT_TRUE (paints.requested.containsRectangle (restoredEditor->getLocalBounds()))
+        << "repaints asked for: " << paints.requested.getBounds().toString();
 
     plovis::test::ImageDifference difference;
     const auto same = plovis::test::runMessagesUntil (
@@ -214,13 +235,12 @@ TEST_P (StateRestoreWindow, ShowsTheRestoredStateAsAnEditorOpenedOnIt)
                        << "; see restore-window.png, restore-reference.png and restore-difference.png";
 
     // Once it shows the state, the editor is as steady as one that never saw a restore.
-    auto& paints = plovis::test::PaintCounter::attach (restoredEditor->getContent());
-    plovis::test::flushPendingPaints (*restoredEditor); // attaching repaints
+    plovis::test::flushPendingPaints (*restoredEditor);
     paints.reset();
     plovis::test::runMessages (steadyMs);
     EXPECT_EQ (paints.paints, 0) << "the editor went on painting after the restore: "
                                  << paints.requested.getBounds().toString();
-    plovis::test::PaintCounter::detach (restoredEditor->getContent());
+    plovis::test::PaintCounter::detach (*restoredEditor);
 }
 
 INSTANTIATE_TEST_SUITE_P (Finishes,

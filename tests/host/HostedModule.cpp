@@ -117,7 +117,9 @@ juce::MemoryBlock HostedModule::hostChunkWithComponentState (const juce::MemoryB
     return chunk;
 }
 
-juce::MemoryBlock HostedModule::hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale)
+juce::MemoryBlock HostedModule::hostChunkWithProperty (juce::AudioPluginInstance& instance,
+                                                       const juce::Identifier& property,
+                                                       const juce::var& value)
 {
     juce::MemoryBlock hostChunk;
     instance.getStateInformation (hostChunk);
@@ -134,7 +136,7 @@ juce::MemoryBlock HostedModule::hostChunkWithUiScale (juce::AudioPluginInstance&
     if (state == nullptr)
         return {};
 
-    state->setAttribute ("uiScale", scale);
+    state->setAttribute (property, value.toString());
     juce::MemoryBlock edited;
     juce::AudioProcessor::copyXmlToBinary (*state, edited);
     return hostChunkWithComponentState (edited);

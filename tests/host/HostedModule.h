@@ -52,8 +52,11 @@ public:
         exactly `componentState`. */
     static juce::MemoryBlock hostChunkWithComponentState (const juce::MemoryBlock& componentState);
 
-    /** The host chunk the instance hands its host, with the saved interface scale replaced;
-        empty when the chunk is not laid out as expected. */
-    static juce::MemoryBlock hostChunkWithUiScale (juce::AudioPluginInstance& instance, double scale);
+    /** The host chunk the instance hands its host, with one root property of the plug-in's own
+        state (such as "uiScale" or "sarikFinish") replaced; empty when the chunk is not laid out
+        as expected. */
+    static juce::MemoryBlock hostChunkWithProperty (juce::AudioPluginInstance& instance,
+                                                    const juce::Identifier& property,
+                                                    const juce::var& value);
 };
 } // namespace plovis::test

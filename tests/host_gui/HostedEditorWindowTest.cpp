@@ -7,9 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 // The plug-in's editor as a host shows it: the built bundle loaded through JUCE's VST3 hosting,
 // its view embedded in a window of the host's own on a real X display.
@@ -31,6 +37,30 @@ const juce::Point<int> lowBead { juce::roundToInt (graph.getX() + ruleInset),
 // The Sarik skin's near-black, the header's ground.
 const juce::Colour sarikBlack { 0xff050506 };
 
+/** A thread of the host's own, running its loop until stopped, and stopped at the latest as it
+    goes: declared last in its owner, it is joined before the owner's other members go. */
+class HostThread
+{
+public:
+    ~HostThread() { stop(); }
+
+    void start (std::function<void (const std::atomic<bool>& running)> loop)
+    {
+        thread = std::thread ([this, loop = std::move (loop)] { loop (running); });
+    }
+
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
 /** A host's audio thread: a tone through the VST3 process call, block by block in real time.
     After the first blocks it watches its own allocations until stopped. */
 class HostedAudioThread
@@ -43,24 +73,17 @@ public:
             juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
             blockSize);
         midi.ensureSize (256);
-        thread = std::thread ([this] { run(); });
+        thread.start ([this] (const std::atomic<bool>& running) { run (running); });
     }
 
-    ~HostedAudioThread() { stop(); }
-
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { thread.stop(); }
 
     int watchedBlocks() const { return blocks.load(); }
     std::size_t allocations() const { return allocationCount.load(); }
     std::size_t deallocations() const { return deallocationCount.load(); }
 
 private:
-    void run()
+    void run (const std::atomic<bool>& running)
     {
         // JUCE's hosting side fills its per-bus pointer lists on the first call.
         processBlock (0);
@@ -92,10 +115,9 @@ private:
     juce::AudioPluginInstance& instance;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
-    std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
     std::atomic<std::size_t> allocationCount { 0 }, deallocationCount { 0 };
-    std::thread thread;
+    HostThread thread;
 };
 
 juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& instance, const juce::String& name)
@@ -167,6 +189,112 @@ void expectProductDrawn (const juce::Image& shot, float scale)
     EXPECT_GT (litPixels (shot), fewestLitPixels (shot));
 }
 
+/** The plug-in's state saved and restored through its VST3 interfaces directly, as a host does
+    that saves on a thread of its own (an autosave, a project loaded in the background): JUCE's
+    own host would otherwise hold its message thread's lock around every state call. */
+class PresetCall final : public juce::ExtensionsVisitor
+{
+public:
+    explicit PresetCall (std::function<void (const VST3Client&)> callToMake)
+        : call (std::move (callToMake))
+    {
+    }
+
+    void visitVST3Client (const VST3Client& client) override { call (client); }
+
+private:
+    std::function<void (const VST3Client&)> call;
+};
+
+juce::MemoryBlock savePreset (const juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock preset;
+    PresetCall save ([&] (const auto& client) { preset = client.getPreset(); });
+    instance.getExtensions (save);
+    return preset;
+}
+
+bool loadPreset (const juce::AudioPluginInstance& instance, const juce::MemoryBlock& preset)
+{
+    auto loaded = false;
+    PresetCall load ([&] (const auto& client) { loaded = client.setPreset (preset); });
+    instance.getExtensions (load);
+    return loaded;
+}
+
+/** The Sarik finish a saved state holds, read from the plug-in's XML inside it (-1: none). */
+int savedFinish (const juce::MemoryBlock& saved)
+{
+    const std::string_view bytes (static_cast<const char*> (saved.getData()), saved.getSize());
+    for (const auto finish : { 0, 1 })
+        if (bytes.find ("sarikFinish=\"" + std::to_string (finish) + "\"") != std::string_view::npos)
+            return finish;
+    return -1;
+}
+
+/** A host's own thread, restoring the presets given in turn and saving the state after each,
+    round after round until stopped, 5 ms apart: far more often than any host, and seldom enough
+    that the message thread, which shows every restore, still gets round to opening windows. */
+class HostStateThread
+{
+public:
+    HostStateThread (const juce::AudioPluginInstance& instanceToCall,
+                     std::vector<juce::MemoryBlock> presetsToLoad)
+        : instance (instanceToCall)
+        , presets (std::move (presetsToLoad))
+    {
+        thread.start ([this] (const std::atomic<bool>& running) { run (running); });
+    }
+
+    void stop() { thread.stop(); }
+
+    int rounds() const { return roundCount.load(); }
+    int failedLoads() const { return failedCount.load(); }
+    /** Saves made right after a restore that did not hold the state restored. */
+    int staleSaves() const { return staleCount.load(); }
+    /** The preset restored last; read once stopped. */
+    size_t lastRestored() const { return last; }
+
+private:
+    void run (const std::atomic<bool>& running)
+    {
+        for (size_t i = 0; running; ++i)
+        {
+            last = i % presets.size();
+            if (! loadPreset (instance, presets[last]))
+                ++failedCount;
+            if (savedFinish (savePreset (instance)) != savedFinish (presets[last]))
+                ++staleCount;
+            ++roundCount;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    const juce::AudioPluginInstance& instance;
+    const std::vector<juce::MemoryBlock> presets;
+    std::atomic<int> roundCount { 0 }, failedCount { 0 }, staleCount { 0 };
+    size_t last = 0;
+    HostThread thread;
+};
+
+// The plate's glass around the Mode dropdown at 100 %, blue in the purple finish and grey in the
+// black one: its blue exceeds its red by about 20/255 in purple and 3 in black.
+const juce::Rectangle<int> modeGlass { 40, 400, 70, 50 };
+constexpr float purpleBlueness = 10.0f;
+
+/** The finish the shot shows (0 black, 1 purple), from the blue of the plate's glass. */
+int finishShown (const juce::Image& shot)
+{
+    double blueness = 0.0;
+    for (int y = modeGlass.getY(); y < modeGlass.getBottom(); ++y)
+        for (int x = modeGlass.getX(); x < modeGlass.getRight(); ++x)
+        {
+            const auto pixel = shot.getPixelAt (x, y);
+            blueness += (double) pixel.getBlue() - (double) pixel.getRed();
+        }
+    return blueness / (modeGlass.getWidth() * modeGlass.getHeight()) > purpleBlueness ? 1 : 0;
+}
+
 struct HostedEditorFixture : testing::Test
 {
     HostedEditorFixture()
@@ -224,7 +352,7 @@ TEST_F (HostedEditorFixture, OpensAtTheScaleItsStateSaved)
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
 
-    const auto chunk = HostedModule::hostChunkWithUiScale (*instance, 1.5);
+    const auto chunk = HostedModule::hostChunkWithProperty (*instance, "uiScale", 1.5);
     ASSERT_FALSE (chunk.isEmpty());
     instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
 
@@ -273,6 +401,50 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
 
     EXPECT_NEAR (low->getValue(), 6.0f * step / graph.getWidth(), 2.0f / graph.getWidth());
     EXPECT_NEAR (parameterNamed (*instance, "High")->getValue(), 1.0f, 1.0e-6f);
+}
+
+TEST_F (HostedEditorFixture, SavesAndRestoresOnAHostThreadWhileTheEditorOpensAndCloses)
+{
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+
+    // The same settings in both finishes, as the host's own thread will restore them.
+    std::vector<juce::MemoryBlock> presets;
+    for (const auto finish : { 0, 1 })
+    {
+        const auto chunk = HostedModule::hostChunkWithProperty (*instance, "sarikFinish", finish);
+        ASSERT_FALSE (chunk.isEmpty());
+        instance->setStateInformation (chunk.getData(), (int) chunk.getSize());
+        presets.push_back (savePreset (*instance));
+        ASSERT_EQ (savedFinish (presets.back()), finish);
+    }
+
+    HostStateThread host (*instance, presets);
+    for (int i = 0; i < 50; ++i)
+    {
+        open();
+        runMessages (i % 10 == 0 ? 100 : 10);
+        close();
+    }
+    auto& ed = open();
+    runMessages (100);
+    host.stop();
+
+    std::printf ("the host thread restored and saved %d times; last restored finish %d\n",
+                 host.rounds(),
+                 savedFinish (presets[host.lastRestored()]));
+    EXPECT_GT (host.rounds(), 50);
+    EXPECT_EQ (host.failedLoads(), 0);
+    EXPECT_EQ (host.staleSaves(), 0) << "of " << host.rounds() << " saves made right after a restore";
+
+    // The open editor shows the state restored last, in its finish.
+    const auto finish = savedFinish (presets[host.lastRestored()]);
+    const auto shot = screenshotShowing (ed,
+                                         "hosted-editor-restored-on-host-thread",
+                                         [finish] (const juce::Image& s)
+                                         { return productDrawn (s, 1.0f) && finishShown (s) == finish; });
+    expectProductDrawn (shot, 1.0f);
+    EXPECT_EQ (finishShown (shot), finish);
 }
 
 TEST_F (HostedEditorFixture, OpeningAndClosingWhileAudioRunsIsClean)

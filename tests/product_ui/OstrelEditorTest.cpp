@@ -1,16 +1,21 @@
 #include "ostrel/ui/OstrelEditor.h"
 #include "ostrel/processor/OstrelProcessor.h"
 #include "ostrel/processor/ParamIDs.h"
+#include "plovis/core/PluginState.h"
 #include "plovis/core/StateKeys.h"
 #include "plovis/ui/SharedImageCache.h"
 #include "plovis/ui/SkinOverride.h"
+#include "plovis/ui/sarik/Finish.h"
 #include "plovis/ui/widgets/HelpText.h"
 #include "uisupport/SyntheticEvents.h"
 #include "uisupport/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <ostream>
 
 namespace ostrel
 {
@@ -190,6 +195,32 @@ TEST_F (EditorFixture, SettingsMenuOffersColourAndSpectrum)
         EXPECT_TRUE (items.contains (item)) << item;
 }
 
+// The settings menu opened, then a host restores another state under it, then a finish is
+// picked: it goes to the state in force, which the host saves.
+TEST_F (EditorFixture, AFinishPickedFromAMenuOpenedBeforeARestoreReachesTheRestoredState)
+{
+    juce::PopupMenu menu;
+    editor->addSettingsMenuItems (menu);
+    const auto* colour = subMenu (menu, "Colour");
+    ASSERT_NE (colour, nullptr);
+
+    OstrelProcessor other;
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    ASSERT_EQ (plovis::sarik::getFinish (processor.apvts.state), plovis::sarik::Finish::purple);
+
+    for (juce::PopupMenu::MenuItemIterator it (*colour); it.next();)
+        if (it.getItem().text == "Black")
+            it.getItem().action();
+
+    EXPECT_EQ (plovis::sarik::getFinish (processor.apvts.state), plovis::sarik::Finish::black);
+    processor.getStateInformation (chunk);
+    const auto xml = plovis::PluginState::parseChunk (chunk.getData(), (int) chunk.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("sarikFinish", -1), 0);
+}
+
 TEST_F (EditorFixture, HelpTextsAndAutoRelease)
 {
     EXPECT_EQ (plovis::getHelp (editor->getOutputKnob()),
@@ -212,9 +243,12 @@ TEST_F (EditorFixture, ASecondEditorRendersNothingAndAMovingFrameOnlyBlits)
     for (const auto scale : { 1.0f, 1.5f })
         plovis::test::renderComponent ("open-second", *editor, scale);
 
+    // The layers every editor shares render nothing; each band-edge label, a picture of a value,
+    // renders the one slot it owns, once for both scales.
     EXPECT_EQ (cache.getRenders(), rendered);
     const auto& layers = editor->getScreen().getLayerRenders();
-    EXPECT_EQ (layers.grid + layers.scales + layers.peak + layers.handles, 0);
+    EXPECT_EQ (layers.grid + layers.scales, 0);
+    EXPECT_EQ (layers.handles, 2);
 
     // Meter bars moving over the strip's panel: the panel, plate and screen stay as they were.
     auto& strip = editor->getOutputStrip();
@@ -275,78 +309,188 @@ TEST_F (EditorFixture, ALiveResizeLeavesOnlyTheImagesOfItsLastSize)
     EXPECT_LE (leftImages, cache.size());
 }
 
-// The Low bead dragged at 150 % out across the graph and back, every value painted: let go a
-// quarter of the way along and left by the pointer before the editor closes, or the editor closed
-// with the drag still held where it began. The cache holds what an editor opened at rest shows,
-// however many values the label went through.
-TEST_F (EditorFixture, ADragLeavesOnlyTheImagesOfWhatTheEditorShowsAtRest)
+// What the cache holds once the editor has closed, against an editor opened at the same size and
+// state from an empty cache and closed again: the same images and bytes, however many values the
+// labels showed meanwhile. (A label's picture lives in a slot of its own, outside the cache.)
+struct WorkingSet
 {
-    auto& cache = *plovis::SharedImageCache::getInstance();
-    const auto draw = [&] (const char* name) { plovis::test::renderComponent (name, *editor, 1.0f); };
-    const auto close = [&]
+    int images;
+    size_t bytes;
+
+    static WorkingSet of (const plovis::SharedImageCache& cache)
+    {
+        return { cache.size(), cache.getBytes() };
+    }
+    bool operator== (const WorkingSet& other) const { return images == other.images && bytes == other.bytes; }
+    bool operator<(const WorkingSet& other) const { return bytes < other.bytes; }
+};
+
+void PrintTo (const WorkingSet& set, std::ostream* out)
+{
+    *out << set.images << " images, " << set.bytes << " bytes";
+}
+
+struct EditorCacheFixture : EditorFixture
+{
+    EditorCacheFixture()
+    {
+        editor->setInterfaceScale (1.5f); // kept by the processor for every editor opened below
+        close();
+        cache.clear();
+        open();
+    }
+
+    /** The whole editor painted, as its window would be, into a picture nobody keeps. */
+    void draw (const char*)
+    {
+        if (picture.getWidth() != editor->getWidth() || picture.getHeight() != editor->getHeight())
+            picture = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        juce::Graphics g (picture);
+        editor->paintEntireComponent (g, true);
+    }
+
+    void close()
     {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
-    };
-    const auto open = [&]
+    }
+
+    void open()
     {
         editor.reset (dynamic_cast<OstrelEditor*> (processor.createEditor()));
-        draw ("drag-open");
-    };
-    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
-    constexpr int steps = 80;
+        draw ("cache-open");
+    }
 
-    editor->setInterfaceScale (1.5f); // kept by the processor for every editor opened below
-    for (const auto letGo : { true, false })
+    /** Closes the editor and checks what the cache keeps: reopening renders nothing, and one
+        editor opened from an empty cache leaves the same. */
+    void expectClosedToAFreshWorkingSet()
     {
-        SCOPED_TRACE (letGo ? "let go, then closed" : "closed while dragging");
         close();
-        cache.clear();
-        open();
-        const auto atRest = cache.size();
-
-        auto& screen = editor->getScreen();
-        const auto width = screen.getGraphBounds().getWidth();
-        const juce::Point<float> start (screen.getRuleX (1), screen.getGeometry().getBeadY());
-        const auto at = [&] (float across, juce::ModifierKeys mods)
-        { return plovis::test::mouseEvent (screen, start.translated (across * width, 0.0f), mods, start); };
-        const auto back = letGo ? 0.25f : 0.0f;
-
-        screen.mouseMove (plovis::test::mouseAt (screen, start));
-        screen.mouseDown (at (0.0f, held));
-        auto mostImages = 0;
-        for (int i = 1; i <= 2 * steps; ++i)
-        {
-            const auto t = (float) i / (float) steps;
-            screen.mouseDrag (at (t <= 1.0f ? t : 1.0f - (1.0f - back) * (t - 1.0f), held));
-            draw ("drag-step");
-            mostImages = juce::jmax (mostImages, cache.size());
-        }
-        if (letGo)
-        {
-            screen.mouseUp (at (back, {}));
-            draw ("drag-released");
-            screen.mouseExit (at (back, {}));
-            draw ("drag-left");
-        }
-        close();
-        const auto leftBytes = cache.getBytes();
-        const auto leftImages = cache.size();
-
-        // A few pictures of the moving looks, not one for each value shown.
-        EXPECT_LE (mostImages, atRest + 4);
+        const auto left = WorkingSet::of (cache);
 
         const auto renders = cache.getRenders();
         open();
-        EXPECT_EQ (cache.getRenders(), renders);
+        EXPECT_EQ (cache.getRenders(), renders) << "reopening rendered again";
         close();
 
         cache.clear();
         open();
         close();
-        EXPECT_EQ (leftBytes, cache.getBytes());
-        EXPECT_EQ (leftImages, cache.size());
+        const auto fresh = WorkingSet::of (cache);
+        std::printf ("the cache keeps %d images, %zu bytes; an editor opened afresh leaves %d, %zu\n",
+                     left.images,
+                     left.bytes,
+                     fresh.images,
+                     fresh.bytes);
+        EXPECT_EQ (left, fresh);
     }
+
+    plovis::SharedImageCache& cache = *plovis::SharedImageCache::getInstance();
+    juce::Image picture;
+};
+
+// The Low bead dragged at 150 % out across the graph and back, every value painted: let go a
+// quarter of the way along and left by the pointer, or the editor closed with the drag still held
+// where it began, or closed while held elsewhere, six times over.
+TEST_F (EditorCacheFixture, ADragLeavesOnlyTheImagesOfWhatTheEditorShowsAtRest)
+{
+    struct Case
+    {
+        const char* name;
+        bool letGo;
+        float endsAcross; // of the graph's width, from where the drag began
+        int cycles;
+    };
+    const Case cases[] = { { "let go, then closed", true, 0.25f, 1 },
+                           { "closed while dragging, back where it began", false, 0.0f, 1 },
+                           { "closed six times while dragging, away from where it began", false, 0.6f, 6 } };
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    constexpr int steps = 80;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        close();
+        cache.clear();
+        open();
+        const auto atRest = WorkingSet::of (cache);
+
+        for (int cycle = 0; cycle < c.cycles; ++cycle)
+        {
+            if (cycle > 0)
+                open();
+
+            auto& screen = editor->getScreen();
+            const auto width = screen.getGraphBounds().getWidth();
+            const juce::Point<float> start (screen.getRuleX (1), screen.getGeometry().getBeadY());
+            const auto at = [&] (float across, juce::ModifierKeys mods) {
+                return plovis::test::mouseEvent (
+                    screen, start.translated (across * width, 0.0f), mods, start);
+            };
+
+            screen.mouseMove (plovis::test::mouseAt (screen, start));
+            screen.mouseDown (at (0.0f, held));
+            auto most = atRest;
+            for (int i = 1; i <= 2 * steps; ++i)
+            {
+                const auto t = (float) i / (float) steps;
+                screen.mouseDrag (at (t <= 1.0f ? t : 1.0f - (1.0f - c.endsAcross) * (t - 1.0f), held));
+                draw ("drag-step");
+                most = std::max (most, WorkingSet::of (cache));
+            }
+            EXPECT_EQ (most, atRest) << "the most the cache held during the drag";
+            if (c.letGo)
+            {
+                screen.mouseUp (at (c.endsAcross, {}));
+                draw ("drag-released");
+                screen.mouseExit (at (c.endsAcross, {}));
+                draw ("drag-left");
+            }
+            if (cycle + 1 < c.cycles)
+                close();
+        }
+
+        expectClosedToAFreshWorkingSet();
+    }
+}
+
+// What the host does under the open editor at 150 %, without the user's hands on it: Low and High
+// moved through the parameters themselves (as its automation and its parameter editor move them),
+// presets stepped, A/B toggled, an undo.
+TEST_F (EditorCacheFixture, WhatTheHostChangesUnderTheEditorLeavesOnlyWhatAnEditorAtRestShows)
+{
+    const auto atRest = WorkingSet::of (cache);
+    const auto expectNothingAdded = [&] (const juce::String& what)
+    { EXPECT_EQ (WorkingSet::of (cache), atRest) << what << " added to the cache"; };
+
+    constexpr int values = 160;
+    for (const auto& id : { ParamIDs::low, ParamIDs::high })
+    {
+        auto* edge = processor.apvts.getParameter (id);
+        for (int i = 0; i < values; ++i)
+        {
+            edge->setValueNotifyingHost (0.1f + 0.8f * (float) i / (float) (values - 1));
+            draw ("host-automation");
+        }
+        expectNothingAdded (id + " automated");
+    }
+
+    for (int i = 0; i < 6; ++i)
+    {
+        processor.presetManager.stepPreset (1);
+        draw ("host-preset");
+    }
+    expectNothingAdded ("stepping presets");
+
+    processor.abCompare.switchTo (1);
+    draw ("host-b");
+    processor.abCompare.switchTo (0);
+    draw ("host-a");
+    ASSERT_TRUE (processor.undoManager.undo());
+    draw ("host-undo");
+    expectNothingAdded ("A/B and undo");
+
+    expectClosedToAFreshWorkingSet();
 }
 
 TEST_F (EditorFixture, ClosedWhileResizingItLeavesNothingNoEditorShows)

@@ -7,6 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <thread>
+
+namespace juce
+{
+// JUCE's own step of the message loop (juce_events): the tests' main thread is the message thread
+// but runs no loop of its own.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
@@ -143,22 +152,38 @@ TEST (PluginState, ComparisonWithEmptySlotsSavesOnlyTheActiveIndex)
     EXPECT_EQ (comparison->getNumChildElements(), 0);
 }
 
+/** A product moved away from its defaults everywhere and its chunk, and another instance with an
+    edit of its own to undo, to restore that chunk into. */
+struct RoundTrip
+{
+    RoundTrip()
+    {
+        moveEverything (original);
+        chunk = saveState (original);
+        editPlain (restored, "amount", 90.0f);
+    }
+
+    void expectParametersRestored()
+    {
+        for (auto* parameter : original.getParameters())
+            EXPECT_EQ (parameter->getValue(),
+                       restored.getParameters()[parameter->getParameterIndex()]->getValue())
+                << parameter->getName (32);
+    }
+
+    TestProduct original;
+    juce::MemoryBlock chunk;
+    TestProduct restored;
+};
+
 TEST (PluginState, RoundTripRestoresEverythingIntoAnotherInstanceAndClearsUndo)
 {
-    TestProduct original;
-    moveEverything (original);
-    const auto chunk = saveState (original);
-
-    TestProduct restored;
-    editPlain (restored, "amount", 90.0f);
+    RoundTrip trip;
+    auto& [original, chunk, restored] = trip;
     ASSERT_TRUE (restored.undoManager.canUndo());
 
     restoreState (restored, chunk);
-
-    for (auto* parameter : original.getParameters())
-        EXPECT_EQ (parameter->getValue(),
-                   restored.getParameters()[parameter->getParameterIndex()]->getValue())
-            << parameter->getName (32);
+    trip.expectParametersRestored();
 
     EXPECT_EQ (restored.apvts.state[keys::presetName].toString(), "Warm vocal");
     EXPECT_FLOAT_EQ (restored.getUiScale(), 1.25f);
@@ -175,6 +200,70 @@ TEST (PluginState, RoundTripRestoresEverythingIntoAnotherInstanceAndClearsUndo)
     restored.abCompare.switchTo (0);
     EXPECT_FLOAT_EQ (plainOf (restored, "gain"), -6.0f) << "the saved slot A comes back through a switch";
     EXPECT_FLOAT_EQ (plainOf (restored, "amount"), 20.0f);
+}
+
+/** Hears of restored states as an editor does, and where. */
+struct RestoreListener final : plovis::StateHandover::Listener
+{
+    explicit RestoreListener (plovis::PlovisProcessor& p)
+        : processor (p)
+    {
+        processor.getStateHandover().addListener (this);
+    }
+    ~RestoreListener() override { processor.getStateHandover().removeListener (this); }
+
+    void stateRestored() override
+    {
+        ++heard;
+        onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+    }
+
+    plovis::PlovisProcessor& processor;
+    int heard = 0;
+    bool onMessageThread = true;
+};
+
+/** Runs the message loop until done holds; false after a few seconds without. */
+bool dispatchUntil (const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000 && ! done(); ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return done();
+}
+
+// A host that restores and saves on a thread of its own touches nothing of the message thread's:
+// the parameters follow at once and a save right after gives the state restored, while the live
+// tree, its undo history and its listeners follow on the message thread.
+TEST (PluginState, ARestoreOnAHostThreadIsHandedToTheMessageThread)
+{
+    RoundTrip trip;
+    auto& [original, chunk, restored] = trip;
+    const RestoreListener listener (restored);
+
+    juce::MemoryBlock savedOnTheHostThread;
+    std::thread host (
+        [&]
+        {
+            restoreState (restored, chunk);
+            savedOnTheHostThread = saveState (restored);
+        });
+    host.join();
+
+    trip.expectParametersRestored();
+    EXPECT_EQ (savedOnTheHostThread, chunk);
+    EXPECT_FALSE (restored.apvts.state.hasProperty (keys::presetName))
+        << "the live tree changed off its thread";
+    EXPECT_TRUE (restored.undoManager.canUndo());
+    EXPECT_EQ (listener.heard, 0);
+
+    ASSERT_TRUE (dispatchUntil ([&] { return listener.heard > 0; }));
+    EXPECT_EQ (listener.heard, 1);
+    EXPECT_TRUE (listener.onMessageThread);
+    EXPECT_EQ (restored.apvts.state[keys::presetName].toString(), "Warm vocal");
+    EXPECT_EQ (restored.abCompare.getActiveSlot(), 1);
+    EXPECT_FALSE (restored.undoManager.canUndo()) << "a restore leaves nothing to undo";
+    EXPECT_EQ (saveState (restored), chunk);
 }
 
 TEST (PluginState, ChunksThatAreNoStateChangeNothing)

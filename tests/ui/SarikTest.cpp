@@ -32,7 +32,8 @@ struct FinishMenu
 
     FinishMenu (juce::ValueTree state, std::function<void()> onChange)
     {
-        plovis::sarik::addFinishMenu (menu, state, std::move (onChange));
+        plovis::sarik::addFinishMenu (
+            menu, [state] { return state; }, std::move (onChange));
         for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
         {
             const auto& item = it.getItem();

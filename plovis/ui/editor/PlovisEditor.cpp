@@ -1,7 +1,6 @@
 #include "plovis/ui/editor/PlovisEditor.h"
 
 #include "plovis/core/PlovisProcessor.h"
-#include "plovis/core/StateKeys.h"
 #include "plovis/ui/Icons.h"
 #include "plovis/ui/NoiseTexture.h"
 #include "plovis/ui/Palette.h"
@@ -190,7 +189,7 @@ PlovisEditor::PlovisEditor (PlovisProcessor& productProcessor,
                             int width,
                             int height)
     : juce::AudioProcessorEditor (productProcessor)
-    , surface (productProcessor.getEditorSurface())
+    , surface (surfaceInForce (productProcessor))
     , baseWidth (width)
     , baseHeight (height)
     , accent (productAccent)
@@ -222,12 +221,13 @@ PlovisEditor::PlovisEditor (PlovisProcessor& productProcessor,
     header.onInterfaceScale = [this] (float s) { setInterfaceScale (s); };
     header.onSkinChosen = [this] (Skin s) { setSkin (s); };
     content.onLayout = [this] (juce::Rectangle<int> bounds) { layoutContent (bounds); };
-    watchInstanceState();
+    shownFinish = sarik::getFinish (surface.getInstanceState());
+    surface.addRestoreListener (this);
 }
 
 PlovisEditor::~PlovisEditor()
 {
-    stopWatchingInstanceState();
+    surface.removeRestoreListener (this);
     setLookAndFeel (nullptr);
 
     auto& editors = liveEditors();
@@ -243,15 +243,15 @@ PlovisEditor::~PlovisEditor()
     // longer be told from those of the last one, so all that no other editor shows goes.
     if (liveResize || dropUnusedAfterPaint)
         SharedImageCache::getInstance()->dropUnused();
-    dropMomentaryIfLast();
 }
 
-// The pictures of passing states the last editor held (a lit handle, a drag left open) are shown by
-// none now; what stays is what an editor opened again, at rest, shows.
-void PlovisEditor::dropMomentaryIfLast()
+// An editor opens on the state in force: one a host restored on another thread a moment ago is put
+// in place first, so that the window opens at its scale and in its finish.
+EditorSurface PlovisEditor::surfaceInForce (PlovisProcessor& processor)
 {
-    if (liveEditors().empty())
-        SharedImageCache::getInstance()->dropUnusedMomentary();
+    auto surface = processor.getEditorSurface();
+    surface.takeWaitingRestore();
+    return surface;
 }
 
 int PlovisEditor::getLiveEditorCount() { return (int) liveEditors().size(); }
@@ -312,7 +312,25 @@ void PlovisEditor::setSizeForScale (double scale)
     setSize (juce::roundToInt (baseWidth * s), juce::roundToInt (baseHeight * s));
 }
 
-void PlovisEditor::setInterfaceScale (float scale) { setSizeForScale (scale); }
+void PlovisEditor::setInterfaceScale (float scale)
+{
+    // A window already at that size hears of no resize: the state is told here all the same.
+    setSizeForScale (scale);
+    keepShownScale();
+}
+
+double PlovisEditor::getShownScale() const
+{
+    const auto w = (double) getWidth();
+    const auto h = (double) getHeight();
+    return w > 0.0 && h > 0.0 ? juce::jmin (h / baseHeight, w / baseWidth) : 0.0;
+}
+
+void PlovisEditor::keepShownScale()
+{
+    if (const auto s = getShownScale(); s > 0.0)
+        surface.setUiScale ((float) s);
+}
 
 //==============================================================================
 void PlovisEditor::applySkinInForce()
@@ -392,18 +410,17 @@ void PlovisEditor::paintOverChildren (juce::Graphics&)
 
 void PlovisEditor::resized()
 {
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-
     // A host may pass through an empty size on its way elsewhere: a zero scale would make the
     // Content's transform singular and be saved as the instance's interface scale.
-    if (w <= 0.0 || h <= 0.0)
+    const auto s = getShownScale();
+    if (s <= 0.0)
         return;
 
     // Centred on whole pixels. Where the scaled size passes the window's only by rounding (902
     // px at 1.1 gives 902.0000000000001), the Content starts at 0, not a pixel left of it: its
     // repaints would never reach the window's last column.
-    const auto s = juce::jmin (h / baseHeight, w / baseWidth);
+    const auto w = (double) getWidth();
+    const auto h = (double) getHeight();
     const auto margin = [] (double room) { return (float) std::floor (juce::jmax (0.0, room) * 0.5); };
     content.setTransform (juce::AffineTransform::scale ((float) s).translated (margin (w - s * baseWidth),
                                                                                margin (h - s * baseHeight)));
@@ -515,43 +532,10 @@ void PlovisEditor::nudgeHostSize()
 }
 
 //==============================================================================
-void PlovisEditor::watchInstanceState()
+void PlovisEditor::stateRestored()
 {
-    // The live tree itself, not a copy: restoring a state redirects the listeners of this one to
-    // the new tree, while a copy would go on holding the old one.
-    auto& state = surface.getParameterState().state;
-    shownFinish = sarik::getFinish (state);
-    state.addListener (this);
-}
-
-void PlovisEditor::stopWatchingInstanceState() { surface.getParameterState().state.removeListener (this); }
-
-void PlovisEditor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    // The finish is a root property; the parameter values below it reach their controls through
-    // the parameters themselves.
-    if (property == keys::sarikFinish && tree == surface.getParameterState().state)
-        instanceStateMayHaveChanged();
-}
-
-void PlovisEditor::valueTreeRedirected (juce::ValueTree&) { instanceStateMayHaveChanged(); }
-
-void PlovisEditor::instanceStateMayHaveChanged()
-{
-    // A host may restore a state on a thread of its own; components are touched on the message
-    // thread alone.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-    {
-        showFinishInForce();
-        return;
-    }
-
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<PlovisEditor> (this)]
-        {
-            if (safe != nullptr)
-                safe->showFinishInForce();
-        });
+    showFinishInForce();
+    keepShownScale();
 }
 
 void PlovisEditor::showFinishInForce()
@@ -559,7 +543,7 @@ void PlovisEditor::showFinishInForce()
     // Plates, wells and their device copies are keyed by the finish they show, so one repaint of
     // the whole window draws them all in the new one. A panel repainted alone would leave the
     // rest of the window in the old finish; an unchanged finish repaints nothing.
-    const auto finish = sarik::getFinish (surface.getParameterState().state);
+    const auto finish = sarik::getFinish (surface.getInstanceState());
     if (finish == shownFinish)
         return;
 

@@ -28,7 +28,7 @@ class PlovisProcessor;
 class PlovisEditor
     : public juce::AudioProcessorEditor
     , public RenderScaleCache
-    , private juce::ValueTree::Listener
+    , private StateHandover::Listener
 {
 public:
     /** The single child of the editor, always at the base size. */
@@ -75,8 +75,15 @@ public:
                   int baseHeight);
     ~PlovisEditor() override;
 
-    /** Sizes the window to a scale of the base size, limited to the scale range. */
+    /** Sizes the window to a scale of the base size, limited to the scale range, and leaves the
+        instance's state with the scale the window then shows. */
     void setInterfaceScale (float scale);
+    /** The scale the window shows the base size at; 0 while it has no size. */
+    double getShownScale() const;
+
+    /** Shows the finish the instance's state holds, if it is not the one shown: what paint
+        reads from the state is drawn anew, the whole window at once. */
+    void showFinishInForce();
     /** Remembers the user's skin and applies the skin in force to every open editor. */
     void setSkin (Skin skin);
     /** Brings the Match chip and its gain readout up to date (4 Hz, and after Match changes). */
@@ -164,17 +171,13 @@ private:
     void beginLiveResize();
     void endLiveResize();
     void setSizeForScale (double scale);
-    static void dropMomentaryIfLast();
+    void keepShownScale();
+    static EditorSurface surfaceInForce (PlovisProcessor& processor);
 
     // A host restores a state (its undo, its presets, a project reverted) under the open editor:
-    // what paint reads from the instance's state must follow it as it follows the editor's menus.
-    void watchInstanceState();
-    void stopWatchingInstanceState();
-    void instanceStateMayHaveChanged();
-    void showFinishInForce();
-    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeRedirected (juce::ValueTree& tree) override;
-
+    // what paint reads from the instance's state must follow it as it follows the editor's menus,
+    // while the window keeps its size, and the state with it.
+    void stateRestored() override;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlovisEditor)
 };
 } // namespace plovis

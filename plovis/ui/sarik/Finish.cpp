@@ -17,15 +17,16 @@ int storedFinish (const juce::ValueTree& state)
 juce::PopupMenu::Item finishItem (const juce::String& name,
                                   int value,
                                   bool ticked,
-                                  juce::ValueTree state,
+                                  std::function<juce::ValueTree()> stateInForce,
                                   std::function<void()> onChange)
 {
     juce::PopupMenu::Item item (name);
     item.setTicked (ticked);
     item.setAction (
-        [state, onChange, value]() mutable
+        [stateInForce, onChange, value]
         {
-            state.setProperty (keys::sarikFinish, value, nullptr);
+            if (stateInForce)
+                stateInForce().setProperty (keys::sarikFinish, value, nullptr);
             if (onChange)
                 onChange();
         });
@@ -38,12 +39,14 @@ Finish getFinish (const juce::ValueTree& state)
     return storedFinish (state) == purpleValue ? Finish::purple : Finish::black;
 }
 
-void addFinishMenu (juce::PopupMenu& menu, juce::ValueTree state, std::function<void()> onChange)
+void addFinishMenu (juce::PopupMenu& menu,
+                    std::function<juce::ValueTree()> stateInForce,
+                    std::function<void()> onChange)
 {
-    const auto purple = storedFinish (state) == purpleValue;
+    const auto purple = storedFinish (stateInForce ? stateInForce() : juce::ValueTree()) == purpleValue;
     juce::PopupMenu colours;
-    colours.addItem (finishItem ("Purple", purpleValue, purple, state, onChange));
-    colours.addItem (finishItem ("Black", blackValue, ! purple, state, onChange));
+    colours.addItem (finishItem ("Purple", purpleValue, purple, stateInForce, onChange));
+    colours.addItem (finishItem ("Black", blackValue, ! purple, stateInForce, onChange));
     menu.addSubMenu ("Colour", colours, true);
 }
 

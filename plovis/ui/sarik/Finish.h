@@ -34,8 +34,13 @@ struct FinishColours
 /** The finish stored in a state tree: absent means purple, any value other than 1 black. */
 Finish getFinish (const juce::ValueTree& state);
 
-/** Appends the "Colour" submenu that chooses the finish stored in state; onChange follows a choice. */
-void addFinishMenu (juce::PopupMenu& menu, juce::ValueTree state, std::function<void()> onChange);
+/** Appends the "Colour" submenu that chooses the finish stored in the state stateInForce gives:
+    asked when the menu is made, for the tick, and again when an item is chosen, which writes to the
+    state in force then (a host may have restored another under the open menu). onChange follows a
+    choice. */
+void addFinishMenu (juce::PopupMenu& menu,
+                    std::function<juce::ValueTree()> stateInForce,
+                    std::function<void()> onChange);
 
 /** The colours of a finish (black for 0, purple otherwise). */
 const FinishColours& getFinishColours (Finish finish);
