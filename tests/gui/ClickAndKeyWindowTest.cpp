@@ -110,6 +110,7 @@ protected:
     {
         const auto before = valueOf (id);
         const auto flipped = [this, id, before] { return std::abs (valueOf (id) - before) > 0.5f; };
+        latencies.pauseBeforeNextEvent();
 
         if (held)
         {
@@ -205,6 +206,7 @@ TEST_F (ClickAndKeyWindowTest, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
         for (int i = 0; i < eventsPerCondition; ++i)
         {
             const auto typing = i % 2 == 0;
+            latencies.pauseBeforeNextEvent();
             input.key (typing ? "q" : "BackSpace");
             latencies.waitForEffect (InputLatencies::nowMs(),
                                      [&] { return search.getText() == (typing ? "q" : ""); });

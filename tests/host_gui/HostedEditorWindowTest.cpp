@@ -369,6 +369,7 @@ void clickAndWait (XTestUser& user,
 {
     const auto before = parameter.getValue();
     const auto flipped = [&] { return std::abs (parameter.getValue() - before) > 0.5f; };
+    latencies.pauseBeforeNextEvent();
     user.button (true);
     if (held)
     {
@@ -626,6 +627,7 @@ TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
         for (int i = 0; i < eventsPerCondition; ++i)
         {
             const auto typing = i % 2 == 0;
+            latencies.pauseBeforeNextEvent();
             user.key (typing ? "q" : "BackSpace");
             latencies.waitForEffect (InputLatencies::nowMs(),
                                      [&]

@@ -31,6 +31,10 @@ public:
 
     static double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 
+    /** A person's pause before the next event, of up to a frame at 60 Hz: the events then arrive
+        at any moment of the editor's frame, as a person's do, not in step with the last one. */
+    void pauseBeforeNextEvent() { runMessages (pauses.nextInt (frameMs + 1)); }
+
     /** Runs the message loop until `done` holds, and records the time since `sentAtMs`. */
     bool waitForEffect (double sentAtMs, const std::function<bool()>& done)
     {
@@ -73,7 +77,10 @@ public:
     }
 
 private:
+    static constexpr int frameMs = 17;
+
     std::string kind;
+    juce::Random pauses { 33 };
     std::vector<double> latencies;
     int lost = 0;
 };
