@@ -265,9 +265,18 @@ bool movePointer (const juce::Component& component, juce::Point<int> local)
 
     // Not the pointer's position, which JUCE asks the X server for at the time, but an event JUCE
     // has handled there: a component's hover follows the events, and so do the events after them.
+    // While a modal component (an open menu) blocks the one under the pointer, JUCE hands that
+    // one no event, but its mouse source still follows the pointer onto it.
     const auto targetOnScreen = window.localPointToGlobal (target);
-    return isOverEmbeddedWindow (window, target)
-           || runMessagesUntil ([&] { return delivered.events > 0 && delivered.at == targetOnScreen; });
+    auto* under = const_cast<juce::Component&> (window).getComponentAt (target);
+    const auto reached = [&]
+    {
+        if (delivered.events > 0 && delivered.at == targetOnScreen)
+            return true;
+        return under != nullptr && under->isCurrentlyBlockedByAnotherModalComponent()
+               && juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == under;
+    };
+    return isOverEmbeddedWindow (window, target) || runMessagesUntil (reached);
 }
 
 juce::Component* waitForMenu (int timeoutMilliseconds)
@@ -279,7 +288,9 @@ juce::Component* waitForMenu (int timeoutMilliseconds)
         [&]
         {
             const auto now = juce::Time::getMillisecondCounter();
-            if (auto* open = findOpenMenu(); open != menu.getComponent())
+            auto* open = findOpenMenu();
+            afterOwnXlibCall(); // asking whether a window is showing reads its minimised state
+            if (open != menu.getComponent())
             {
                 // Seen no earlier than it opened: its age from here on is never overstated.
                 menu = open;
