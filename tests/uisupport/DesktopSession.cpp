@@ -11,6 +11,8 @@
 
 #include "plovis/ui/XEventDrain.h"
 
+#include <cstdio>
+
 #if JUCE_MODULE_AVAILABLE_juce_gui_extra && (JUCE_LINUX || JUCE_BSD)
 #include <juce_gui_extra/juce_gui_extra.h>
 #define PLOVIS_TEST_HAS_XEMBED 1
@@ -33,8 +35,33 @@ constexpr int childTimeoutMilliseconds = 20000;
 // the release of the click that opened one cannot choose from it.
 constexpr juce::uint32 menuIgnoresReleasesMilliseconds = 250;
 
+/** Xlib's own error handler ends the process on any error, such as a query of a window that the
+    window manager has just destroyed, and JUCE installs one of its own only in a standalone
+    application, which a test is not. A host's toolkit installs one; the tests' loop, playing the
+    host, does too, and reports each error instead. */
+int reportXError (::Display*, XErrorEvent* error)
+{
+    std::fprintf (stderr,
+                  "X error %d for request %d.%d on resource 0x%lx\n",
+                  (int) error->error_code,
+                  (int) error->request_code,
+                  (int) error->minor_code,
+                  (unsigned long) error->resourceid);
+    return 0;
+}
+
+void keepXErrorsFromEndingTheProcess()
+{
+    static auto installed = false;
+    if (installed || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return;
+    juce::X11Symbols::getInstance()->xSetErrorHandler (reportXError);
+    installed = true;
+}
+
 void dispatchOnce()
 {
+    keepXErrorsFromEndingTheProcess();
     if (! juce::dispatchNextMessageOnSystemQueue (true))
         juce::Thread::sleep (1);
 }
