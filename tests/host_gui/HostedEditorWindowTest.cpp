@@ -552,6 +552,9 @@ namespace
 {
 TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
+#endif
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
     XTestUser user;
@@ -596,6 +599,9 @@ TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
 
 TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
+#endif
     ASSERT_TRUE (hasDisplay());
     ASSERT_NE (instance, nullptr);
     XTestUser user;
