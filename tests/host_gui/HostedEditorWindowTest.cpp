@@ -2,7 +2,9 @@
 #include "support/AllocationGuard.h"
 #include "uisupport/DesktopSession.h"
 #include "uisupport/GestureCounter.h"
+#include "uisupport/InputLatencies.h"
 #include "uisupport/UiTestSupport.h"
+#include "uisupport/XTestUser.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +36,24 @@ const juce::Rectangle<float> graph { 22.0f, 52.0f + 10.0f, 680.0f, 284.0f };
 constexpr float ruleInset = 9.0f;
 const juce::Point<int> lowBead { juce::roundToInt (graph.getX() + ruleInset),
                                  juce::roundToInt (graph.getY() + std::round (0.42f * graph.getHeight())) };
+
+// The product's controls at 100 %: the footer's Bypass chip (acts on the release), the panel's
+// Ext SC switch (acts on the press) and the header's preset field. Below the open browser's
+// search, its list shows rows of presets for an empty search and none for one that matches
+// nothing.
+const juce::Point<int> bypassChip { 764, 545 };
+const juce::Point<int> externalScSwitch { 84, 480 };
+const juce::Point<int> presetField { 421, 25 };
+const juce::Rectangle<int> browserRows { 255, 160, 320, 150 };
+constexpr float rowTextBrightness = 0.5f;
+constexpr int rowsShownPixels = 200, noRowsPixels = 20;
+
+// Per kind of input and per condition (silence, music); a click held as a person holds one; how
+// long the pointer rests on a control before its clicks.
+constexpr int eventsPerCondition = 100;
+constexpr int heldClickMs = 90;
+constexpr int pointerRestMs = 330;
+constexpr float musicLevel = 0.25f;
 
 // The Sarik skin's near-black, the header's ground.
 const juce::Colour sarikBlack { 0xff050506 };
@@ -61,13 +82,15 @@ private:
     std::thread thread;
 };
 
-/** A host's audio thread: a tone through the VST3 process call, block by block in real time.
-    After the first blocks it watches its own allocations until stopped. */
+/** A host's audio thread: a tone over soft noise through the VST3 process call, block by block in
+    real time (at level 0, digital silence). After the first blocks it watches its own allocations
+    until stopped. */
 class HostedAudioThread
 {
 public:
-    explicit HostedAudioThread (juce::AudioPluginInstance& instanceToRun)
+    explicit HostedAudioThread (juce::AudioPluginInstance& instanceToRun, float levelToPlay = 0.25f)
         : instance (instanceToRun)
+        , level (levelToPlay)
     {
         buffer.setSize (
             juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()),
@@ -106,13 +129,17 @@ private:
         {
             auto* samples = buffer.getWritePointer (channel);
             for (int i = 0; i < blockSize; ++i)
-                samples[i] = 0.25f * std::sin (0.05f * (float) (block * blockSize + i));
+                samples[i] = level
+                             * (std::sin (0.05f * (float) (block * blockSize + i))
+                                + 0.2f * (noise.nextFloat() - 0.5f));
         }
         instance.processBlock (buffer, midi);
         midi.clear();
     }
 
     juce::AudioPluginInstance& instance;
+    const float level;
+    juce::Random noise { 7 };
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
     std::atomic<int> blocks { 0 };
@@ -331,6 +358,40 @@ struct HostedEditorFixture : testing::Test
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
+/** A click on a control of the plug-in's view with the pointer still, the parameter it flips
+    waited for: from the press for a control that acts on it, else from the release. A quick
+    click sends both at once. */
+void clickAndWait (XTestUser& user,
+                   InputLatencies& latencies,
+                   const juce::AudioProcessorParameter& parameter,
+                   bool actsOnPress,
+                   bool held)
+{
+    const auto before = parameter.getValue();
+    const auto flipped = [&] { return std::abs (parameter.getValue() - before) > 0.5f; };
+    latencies.pauseBeforeNextEvent();
+    user.button (true);
+    if (held)
+    {
+        if (actsOnPress)
+            latencies.waitForEffect (InputLatencies::nowMs(), flipped);
+        runMessages (heldClickMs);
+    }
+    user.button (false);
+    if (! (held && actsOnPress))
+        latencies.waitForEffect (InputLatencies::nowMs(), flipped);
+}
+
+void expectAllPrompt (const std::map<std::string, InputLatencies>& kinds)
+{
+    for (const auto& [name, latencies] : kinds)
+    {
+        latencies.print();
+        EXPECT_GE (latencies.count(), 2 * eventsPerCondition) << name;
+        EXPECT_EQ (latencies.lateCount(), 0) << name << ": largest " << latencies.largest() << " ms";
+    }
+}
+
 TEST_F (HostedEditorFixture, OpensAtTheBaseSize)
 {
     ASSERT_TRUE (hasDisplay());
@@ -382,7 +443,7 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     GestureCounter gestures (*low);
     ASSERT_TRUE (movePointer (ed, lowBead));
     ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
-    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.begins == 1; }))
+    ASSERT_TRUE (runMessagesUntil ([&] { return gestures.begins == 1; }))
         << "the press never reached the bead";
 
     // Low's range and the graph share one logarithmic axis: each step of 20 px moves it 20 / 680.
@@ -391,12 +452,12 @@ TEST_F (HostedEditorFixture, DraggingTheLowBeadMovesLow)
     {
         ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", juce::String (step), "0" }));
         const auto expected = (float) (i * step) / graph.getWidth();
-        ASSERT_TRUE (runMessagesUntilEmbeddedReacts (
-            ed, [&] { return std::abs (low->getValue() - expected) < 2.0f / graph.getWidth(); }))
+        ASSERT_TRUE (runMessagesUntil (
+            [&] { return std::abs (low->getValue() - expected) < 2.0f / graph.getWidth(); }))
             << "step " << i << ": Low at " << low->getValue();
     }
     ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
-    ASSERT_TRUE (runMessagesUntilEmbeddedReacts (ed, [&] { return gestures.ends == 1; }))
+    ASSERT_TRUE (runMessagesUntil ([&] { return gestures.ends == 1; }))
         << "the release never reached the bead";
 
     EXPECT_NEAR (low->getValue(), 6.0f * step / graph.getWidth(), 2.0f / graph.getWidth());
@@ -481,6 +542,109 @@ TEST_F (HostedEditorFixture, OpeningAndClosingWhileAudioRunsIsClean)
         peak = std::max (peak, std::abs (sample));
     }
     EXPECT_GT (peak, 0.01f);
+}
+} // namespace
+} // namespace plovis::test
+
+namespace plovis::test
+{
+namespace
+{
+TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
+#endif
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+    XTestUser user;
+    ASSERT_TRUE (user.isOpen());
+    auto* bypass = parameterNamed (*instance, "Bypass");
+    auto* externalSc = parameterNamed (*instance, "External Sidechain");
+    ASSERT_NE (bypass, nullptr);
+    ASSERT_NE (externalSc, nullptr);
+
+    auto& ed = open();
+    ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-clicks", 1.0f), 1.0f));
+
+    struct Target
+    {
+        std::string name;
+        juce::Point<int> at;
+        const juce::AudioProcessorParameter& parameter;
+        bool actsOnPress;
+    };
+    const Target targets[] = { { "Bypass chip", bypassChip, *bypass, false },
+                               { "Ext SC switch", externalScSwitch, *externalSc, true } };
+
+    std::map<std::string, InputLatencies> kinds;
+    for (const auto level : { 0.0f, musicLevel })
+    {
+        HostedAudioThread audio (*instance, level);
+        for (const auto& target : targets)
+        {
+            ASSERT_TRUE (movePointer (ed, target.at));
+            runMessages (pointerRestMs);
+            for (const auto held : { false, true })
+            {
+                const auto kind = target.name + (held ? ", held clicks" : ", quick clicks");
+                auto& latencies = kinds.try_emplace (kind, kind).first->second;
+                for (int i = 0; i < eventsPerCondition; ++i)
+                    clickAndWait (user, latencies, target.parameter, target.actsOnPress, held);
+            }
+        }
+    }
+    expectAllPrompt (kinds);
+}
+
+TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
+#endif
+    ASSERT_TRUE (hasDisplay());
+    ASSERT_NE (instance, nullptr);
+    XTestUser user;
+    ASSERT_TRUE (user.isOpen());
+
+    auto& ed = open();
+    ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-keys", 1.0f), 1.0f));
+    const auto rows = browserRows + ed.getScreenPosition();
+    const auto rowPixels = [&]
+    {
+        return user.brightPixels (
+            rows.getX(), rows.getY(), rows.getWidth(), rows.getHeight(), rowTextBrightness);
+    };
+
+    // The browser opens with its search in the keyboard focus.
+    ASSERT_TRUE (movePointer (ed, presetField));
+    user.button (true);
+    user.button (false);
+    ASSERT_TRUE (runMessagesUntil ([&] { return rowPixels() > rowsShownPixels; })) << rowPixels();
+
+    // A letter no preset's name has, then its removal: the list empties and fills again.
+    std::map<std::string, InputLatencies> kinds;
+    auto& latencies =
+        kinds.try_emplace ("Keys in the preset search", "Keys in the preset search").first->second;
+    for (const auto level : { 0.0f, musicLevel })
+    {
+        HostedAudioThread audio (*instance, level);
+        runMessages (pointerRestMs);
+        for (int i = 0; i < eventsPerCondition; ++i)
+        {
+            const auto typing = i % 2 == 0;
+            latencies.pauseBeforeNextEvent();
+            user.key (typing ? "q" : "BackSpace");
+            latencies.waitForEffect (InputLatencies::nowMs(),
+                                     [&]
+                                     {
+                                         const auto shown = rowPixels();
+                                         return typing ? shown >= 0 && shown < noRowsPixels
+                                                       : shown > rowsShownPixels;
+                                     });
+        }
+    }
+    expectAllPrompt (kinds);
 }
 } // namespace
 } // namespace plovis::test

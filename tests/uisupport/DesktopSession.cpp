@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 // JUCE's own X connection is reached through its window system's header, which juce_gui_basics
-// declares only on request.
+// declares only when this is seen before its headers: the file is compiled without the
+// precompiled JUCE headers.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "uisupport/DesktopSession.h"
 #include "uisupport/UiTestSupport.h"
 
-#include <dlfcn.h>
-#include <poll.h>
+#include "plovis/ui/XEventDrain.h"
+
+#include <cstdio>
 
 #if JUCE_MODULE_AVAILABLE_juce_gui_extra && (JUCE_LINUX || JUCE_BSD)
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -21,9 +23,6 @@ namespace juce
 // JUCE's own step of the message loop (juce_events): the test's main thread is the message
 // thread but runs no loop of its own.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-
-// The hidden window JUCE keeps for messages of its own; it skips every other event sent to it.
-extern ::Window juce_messageWindowHandle;
 } // namespace juce
 
 namespace plovis::test
@@ -36,132 +35,53 @@ constexpr int childTimeoutMilliseconds = 20000;
 // the release of the click that opened one cannot choose from it.
 constexpr juce::uint32 menuIgnoresReleasesMilliseconds = 250;
 
-/** The Xlib calls JUCE makes through the library it loaded itself (the suite links none). */
-struct Xlib
+/** Xlib's own error handler ends the process on any error, such as a query of a window that the
+    window manager has just destroyed, and JUCE installs one of its own only in a standalone
+    application, which a test is not. A host's toolkit installs one; the tests' loop, playing the
+    host, does too, and reports each error instead. */
+int reportXError (::Display*, XErrorEvent* error)
 {
-    Xlib()
-    {
-        if (auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        {
-            eventsQueued = reinterpret_cast<decltype (eventsQueued)> (dlsym (library, "XEventsQueued"));
-            sendEvent = reinterpret_cast<decltype (sendEvent)> (dlsym (library, "XSendEvent"));
-            flush = reinterpret_cast<decltype (flush)> (dlsym (library, "XFlush"));
-            queryTree = reinterpret_cast<decltype (queryTree)> (dlsym (library, "XQueryTree"));
-            free = reinterpret_cast<decltype (free)> (dlsym (library, "XFree"));
-        }
-    }
-
-    bool isLoaded() const
-    {
-        return eventsQueued != nullptr && sendEvent != nullptr && flush != nullptr && queryTree != nullptr
-               && free != nullptr;
-    }
-
-    int (*eventsQueued) (::Display*, int) = nullptr;
-    Status (*sendEvent) (::Display*, ::Window, Bool, long, XEvent*) = nullptr;
-    int (*flush) (::Display*) = nullptr;
-    Status (*queryTree) (::Display*, ::Window, ::Window*, ::Window*, ::Window**, unsigned int*) = nullptr;
-    int (*free) (void*) = nullptr;
-};
-
-bool hasDataToRead (int socket)
-{
-    pollfd reading { socket, POLLIN, 0 };
-    return poll (&reading, 1, 0) > 0;
+    std::fprintf (stderr,
+                  "X error %d for request %d.%d on resource 0x%lx\n",
+                  (int) error->error_code,
+                  (int) error->request_code,
+                  (int) error->minor_code,
+                  (unsigned long) error->resourceid);
+    return 0;
 }
 
-/** JUCE reads its X connection only when the connection's socket has data. A round trip made
-    anywhere else (a paint's check for finished transfers, a query of the pointer or the focus)
-    moves what has arrived into Xlib's queue, where it waits until something more comes in: for
-    ever when the test sent the last event there will be, say a press it now waits for. An event
-    to JUCE's hidden window gives the socket something to read, and JUCE reads the queue with it. */
-const Xlib& xlib()
+void keepXErrorsFromEndingTheProcess()
 {
-    static const Xlib loaded;
-    return loaded;
-}
-
-/** JUCE's connection to the X server, when it has one and the calls on it are at hand. */
-::Display* juceDisplay()
-{
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr && xlib().isLoaded() ? windowSystem->getDisplay() : nullptr;
-}
-
-/** An event that JUCE reads and does nothing with: a client message of no type. */
-void sendWake (::Display* display, ::Window window)
-{
-    XEvent wake {};
-    wake.xclient.type = ClientMessage;
-    wake.xclient.window = window;
-    wake.xclient.format = 32;
-    xlib().sendEvent (display, window, False, NoEventMask, &wake);
-}
-
-void wakeForQueuedXEvents()
-{
-    static unsigned long wakeRequest = 0;
-
-    auto* display = juceDisplay();
-    const auto& x = xlib();
-    if (display == nullptr || juce::juce_messageWindowHandle == 0)
+    static auto installed = false;
+    if (installed || juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
         return;
-    if (x.eventsQueued (display, QueuedAlready) == 0 || hasDataToRead (ConnectionNumber (display)))
-        return;
-    // One wake at a time: the next only once the server has handled this one.
-    if (wakeRequest != 0 && LastKnownRequestProcessed (display) < wakeRequest)
-        return;
-
-    wakeRequest = NextRequest (display);
-    sendWake (display, juce::juce_messageWindowHandle);
-    x.flush (display);
-}
-
-/** The windows of another client embedded in a window of this process (a plug-in's view), and
-    the windows they hold. */
-void addWindowsUnder (::Display* display, ::Window window, juce::Array<::Window>& windows)
-{
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (xlib().queryTree (display, window, &root, &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        windows.add (children[i]);
-        addWindowsUnder (display, children[i], windows);
-    }
-    if (children != nullptr)
-        xlib().free (children);
-}
-
-/** A plug-in's own copy of JUCE reads its own connection as this one does, and can strand events
-    the same way; from here its queue cannot be seen, but its socket can be given something to
-    read: an event sent with no mask goes to the client that made the window. The tree's query
-    is a round trip, so at most one wake per window is ever on its way. */
-void wakeEmbeddedClients (const juce::Component& window)
-{
-    auto* display = juceDisplay();
-    const auto id = (::Window) windowId (window).getLargeIntValue();
-    if (display == nullptr || id == 0)
-        return;
-    juce::Array<::Window> embedded;
-    addWindowsUnder (display, id, embedded);
-    for (auto w : embedded)
-        sendWake (display, w);
-    xlib().flush (display);
+    juce::X11Symbols::getInstance()->xSetErrorHandler (reportXError);
+    installed = true;
 }
 
 void dispatchOnce()
 {
-    wakeForQueuedXEvents();
+    keepXErrorsFromEndingTheProcess();
     if (! juce::dispatchNextMessageOnSystemQueue (true))
         juce::Thread::sleep (1);
 }
 
-/** Every pointer event JUCE delivers to a component of this process, wherever it went. */
+/** The pointer events JUCE delivers in one window, while this lives: the window's own
+    components only. A listener on the Desktop would hear them too, but keeps JUCE asking the X
+    server for the pointer every 100 ms for as long as it lives. */
 struct DeliveredPointer : juce::MouseListener
 {
-    DeliveredPointer() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
+    explicit DeliveredPointer (const juce::Component& window)
+        : listenedTo (&const_cast<juce::Component&> (window))
+    {
+        listenedTo->addMouseListener (this, true);
+    }
+
+    ~DeliveredPointer() override
+    {
+        if (listenedTo != nullptr)
+            listenedTo->removeMouseListener (this);
+    }
 
     void mouseMove (const juce::MouseEvent& e) override { deliver (e); }
     void mouseEnter (const juce::MouseEvent& e) override { deliver (e); }
@@ -175,15 +95,14 @@ struct DeliveredPointer : juce::MouseListener
         at = e.getScreenPosition();
     }
 
+    juce::Component::SafePointer<juce::Component> listenedTo;
     int events = 0;
     juce::Point<int> at;
 };
 
-DeliveredPointer& deliveredPointer()
-{
-    static auto* const delivered = new DeliveredPointer(); // lives as long as the Desktop
-    return *delivered;
-}
+/** The support's own calls that read JUCE's X connection outside JUCE's handler of it (a focus
+    query, a flush, a sync) are followed by the product's drain, as the product's are. */
+void afterOwnXlibCall() { XEventDrain::afterXlibCall(); }
 
 bool juceHasButtonDown() { return juce::Desktop::getInstance().getMainMouseSource().isDragging(); }
 
@@ -267,21 +186,6 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMillisecond
     return true;
 }
 
-bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
-                                     const std::function<bool()>& done,
-                                     int timeoutMilliseconds)
-{
-    return runMessagesUntil (
-        [&]
-        {
-            if (done())
-                return true;
-            wakeEmbeddedClients (window);
-            return false;
-        },
-        timeoutMilliseconds);
-}
-
 bool deliverPosted (int timeoutMilliseconds)
 {
     // Messages are delivered in the order they were posted: once this one is, so are the others.
@@ -341,7 +245,9 @@ bool waitForWindow (const juce::Component& onDesktop, int timeoutMilliseconds)
             viewable = viewable || isViewable (onDesktop);
             if (! viewable)
                 return false;
-            if (! takesFocus (*peer) || hasFocus (*peer))
+            const auto focused = ! takesFocus (*peer) || hasFocus (*peer);
+            afterOwnXlibCall();
+            if (focused)
                 return true;
 
             // The suite's window manager focuses no window when it maps it: the window asks, as
@@ -350,6 +256,7 @@ bool waitForWindow (const juce::Component& onDesktop, int timeoutMilliseconds)
             if (! focusAsked)
             {
                 peer->grabFocus();
+                afterOwnXlibCall();
                 focusAsked = true;
             }
             return false;
@@ -368,8 +275,7 @@ bool movePointer (const juce::Component& component, juce::Point<int> local)
     // the target already: the step beside the target first makes sure it moves.
     const auto id = windowId (window);
     const auto target = window.getLocalPoint (&component, local);
-    auto& delivered = deliveredPointer();
-    const auto eventsBefore = delivered.events;
+    DeliveredPointer delivered (window);
     const auto beside = target.translated (target.x + 1 < window.getWidth() ? 1 : -1, 0);
     if (! xdotool ({ "mousemove",
                      "--window",
@@ -386,10 +292,18 @@ bool movePointer (const juce::Component& component, juce::Point<int> local)
 
     // Not the pointer's position, which JUCE asks the X server for at the time, but an event JUCE
     // has handled there: a component's hover follows the events, and so do the events after them.
+    // While a modal component (an open menu) blocks the one under the pointer, JUCE hands that
+    // one no event, but its mouse source still follows the pointer onto it.
     const auto targetOnScreen = window.localPointToGlobal (target);
-    return isOverEmbeddedWindow (window, target)
-           || runMessagesUntil (
-               [&] { return delivered.events > eventsBefore && delivered.at == targetOnScreen; });
+    auto* under = const_cast<juce::Component&> (window).getComponentAt (target);
+    const auto reached = [&]
+    {
+        if (delivered.events > 0 && delivered.at == targetOnScreen)
+            return true;
+        return under != nullptr && under->isCurrentlyBlockedByAnotherModalComponent()
+               && juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == under;
+    };
+    return isOverEmbeddedWindow (window, target) || runMessagesUntil (reached);
 }
 
 juce::Component* waitForMenu (int timeoutMilliseconds)
@@ -401,7 +315,9 @@ juce::Component* waitForMenu (int timeoutMilliseconds)
         [&]
         {
             const auto now = juce::Time::getMillisecondCounter();
-            if (auto* open = findOpenMenu(); open != menu.getComponent())
+            auto* open = findOpenMenu();
+            afterOwnXlibCall(); // asking whether a window is showing reads its minimised state
+            if (open != menu.getComponent())
             {
                 // Seen no earlier than it opened: its age from here on is never overstated.
                 menu = open;
@@ -424,8 +340,13 @@ juce::Image screenshot (const juce::Component& onDesktop, const juce::String& na
     // after it there.
     if (auto* peer = onDesktop.getPeer())
         peer->performAnyPendingRepaintsNow();
-    if (auto* display = juceDisplay())
-        xlib().flush (display);
+    if (auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+        system != nullptr && system->getDisplay())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xFlush (system->getDisplay());
+    }
+    afterOwnXlibCall();
     const auto file = juce::File::createTempFile (".png");
     if (! runTool ({ "import", "-window", windowId (onDesktop), file.getFullPathName() }))
         return {};

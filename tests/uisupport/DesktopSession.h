@@ -17,15 +17,10 @@ bool hasDisplay();
 void runMessages (int milliseconds);
 
 /** Runs the message loop until done() holds; false on time-out. The default is generous: a
-    loaded machine can take seconds to map a window or open a menu, and only a failure waits it out. */
+    loaded machine can take seconds to map a window or open a menu, and only a failure waits it out.
+    The loop waits on JUCE's sockets as a host's run loop does and never looks into Xlib's queue:
+    what JUCE or the plug-in's code leaves there is theirs to dispatch. */
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000);
-
-/** runMessagesUntil for what a window embedded from another client (a plug-in's view, with a
-    JUCE of its own) does with the events sent to it: that client reads its connection only when
-    something new arrives there, and is given something to read while the test waits. */
-bool runMessagesUntilEmbeddedReacts (const juce::Component& window,
-                                     const std::function<bool()>& done,
-                                     int timeoutMilliseconds = 15000);
 
 /** Runs the message loop until every message posted before the call has been delivered. */
 bool deliverPosted (int timeoutMilliseconds = 15000);

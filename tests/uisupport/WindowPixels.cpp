@@ -5,6 +5,8 @@
 
 #include "uisupport/WindowPixels.h"
 
+#include "plovis/ui/XEventDrain.h"
+
 #include <optional>
 
 namespace plovis::test
@@ -34,8 +36,12 @@ std::optional<NativeWindow> nativeWindowOf (const juce::Component& onDesktop)
     the shared-memory puts among them are then queued on the connection. */
 void sync (::Display* display)
 {
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    X11Symbols::getInstance()->xSync (display, False);
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        X11Symbols::getInstance()->xSync (display, False);
+    }
+    // The sync reads every event that has arrived into Xlib's queue.
+    plovis::XEventDrain::afterXlibCall();
 }
 
 juce::Rectangle<int> physicalBounds (const NativeWindow& window)
@@ -175,11 +181,16 @@ bool windowHasComponentSize (const juce::Component& onDesktop)
     if (! window)
         return false;
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
     XWindowAttributes attributes {};
     const auto size = physicalBounds (*window);
-    return X11Symbols::getInstance()->xGetWindowAttributes (window->display, window->handle, &attributes) != 0
-           && attributes.width == size.getWidth() && attributes.height == size.getHeight();
+    const auto read = [&]
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return X11Symbols::getInstance()->xGetWindowAttributes (window->display, window->handle, &attributes)
+               != 0;
+    }();
+    plovis::XEventDrain::afterXlibCall();
+    return read && attributes.width == size.getWidth() && attributes.height == size.getHeight();
 }
 
 juce::Image readWindowPixels (const juce::Component& onDesktop)
@@ -188,24 +199,30 @@ juce::Image readWindowPixels (const juce::Component& onDesktop)
     if (! window || ! windowHasComponentSize (onDesktop))
         return {};
 
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (! isWhollyVisible (*window))
-        return {};
+    auto image = [&window]() -> juce::Image
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        if (! isWhollyVisible (*window))
+            return {};
 
-    const auto size = physicalBounds (*window);
-    auto* pixels = X11Symbols::getInstance()->xGetImage (window->display,
-                                                         window->handle,
-                                                         0,
-                                                         0,
-                                                         (unsigned int) size.getWidth(),
-                                                         (unsigned int) size.getHeight(),
-                                                         AllPlanes,
-                                                         ZPixmap);
-    if (pixels == nullptr)
-        return {};
+        const auto size = physicalBounds (*window);
+        auto* pixels = X11Symbols::getInstance()->xGetImage (window->display,
+                                                             window->handle,
+                                                             0,
+                                                             0,
+                                                             (unsigned int) size.getWidth(),
+                                                             (unsigned int) size.getHeight(),
+                                                             AllPlanes,
+                                                             ZPixmap);
+        if (pixels == nullptr)
+            return {};
 
-    auto image = toImage (*pixels);
-    X11Symbols::getInstance()->xDestroyImage (pixels);
+        auto read = toImage (*pixels);
+        X11Symbols::getInstance()->xDestroyImage (pixels);
+        return read;
+    }();
+    // Its round trips have read whatever arrived meanwhile into Xlib's queue.
+    plovis::XEventDrain::afterXlibCall();
     return image;
 }
 } // namespace plovis::test

@@ -472,7 +472,10 @@ void PlovisEditor::endLiveResize()
 void PlovisEditor::checkAspect()
 {
     resizeWatch.stopTimer();
-    if (juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown())
+    // The buttons as the editor's own mouse events left them: asking the X server for them would
+    // read its connection outside JUCE's handler (input then waits in Xlib's queue) and overwrite
+    // JUCE's record with a state its queued events have not reached yet.
+    if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         resizeWatch.startTimer (resizeWatchMs);
         return;

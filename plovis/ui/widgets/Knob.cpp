@@ -4,6 +4,7 @@
 
 #include "plovis/ui/Fonts.h"
 #include "plovis/ui/Palette.h"
+#include "plovis/ui/XEventDrain.h"
 #include "plovis/ui/widgets/KnobPainter.h"
 
 #include <cmath>
@@ -38,31 +39,6 @@ const juce::String digits { "0123456789" };
 
 Skin currentSkin() { return static_cast<Skin> (getPalette().skin); }
 } // namespace
-
-//==============================================================================
-Knob::OutsideClickWatcher::~OutsideClickWatcher() { unregisterFromDesktop(); }
-
-void Knob::OutsideClickWatcher::mouseDown (const juce::MouseEvent& e)
-{
-    if (callback)
-        callback (e);
-}
-
-void Knob::OutsideClickWatcher::registerWithDesktop()
-{
-    if (registered)
-        return;
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
-    registered = true;
-}
-
-void Knob::OutsideClickWatcher::unregisterFromDesktop()
-{
-    if (! registered)
-        return;
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
-    registered = false;
-}
 
 //==============================================================================
 double Knob::ValueInterface::getCurrentValue() const { return knob.value; }
@@ -112,7 +88,7 @@ Knob::~Knob()
     // A knob deleted in the middle of a drag must not leave the host's gesture open or the
     // pointer hidden and unbounded.
     endDragAndRestorePointer();
-    outsideClickWatcher.unregisterFromDesktop();
+    outsideClickWatcher.stop();
     textEntry.reset();
 }
 
@@ -492,7 +468,7 @@ void Knob::showTextEntry()
     editor.onEscapeKey = [this] { closeTextEntryAsync(); };
     editor.onFocusLost = [this] { closeTextEntryAsync(); };
 
-    outsideClickWatcher.callback =
+    outsideClickWatcher.onPress =
         [safe = juce::Component::SafePointer<Knob> (this), generation] (const juce::MouseEvent& e)
     {
         if (safe == nullptr || safe->textEntry == nullptr || safe->textEntryGeneration != generation)
@@ -503,11 +479,15 @@ void Knob::showTextEntry()
             return;
         safe->closeTextEntryAsync();
     };
-    outsideClickWatcher.registerWithDesktop();
+    outsideClickWatcher.start();
 
     addAndMakeVisible (editor);
-    if (isShowing())
+    if (refreshAttachment.isOwnerShowing())
+    {
         editor.grabKeyboardFocus();
+        // A focus grab asks the X server where the focus is.
+        XEventDrain::afterXlibCall();
+    }
     repaint();
 }
 
@@ -523,7 +503,7 @@ void Knob::closeTextEntryAsync()
 
 void Knob::closeTextEntry()
 {
-    outsideClickWatcher.unregisterFromDesktop();
+    outsideClickWatcher.stop();
     textEntry.reset();
     giveAwayKeyboardFocus();
     repaint();

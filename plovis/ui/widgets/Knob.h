@@ -5,6 +5,7 @@
 #include "plovis/ui/widgets/RefreshAttachment.h"
 #include "plovis/ui/widgets/Smoother.h"
 #include "plovis/ui/widgets/WheelSteps.h"
+#include "plovis/ui/widgets/WindowPressWatcher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,26 +30,6 @@ public:
     {
         unipolar = 0,
         bipolar = 1
-    };
-
-    /** Hears every mouse press on the desktop while registered, so an open value editor closes
-        when the user clicks anywhere else. */
-    class OutsideClickWatcher : public juce::MouseListener
-    {
-    public:
-        OutsideClickWatcher() = default;
-        ~OutsideClickWatcher() override;
-
-        void mouseDown (const juce::MouseEvent& e) override;
-
-        void registerWithDesktop();
-        void unregisterFromDesktop();
-
-        std::function<void (const juce::MouseEvent&)> callback;
-        bool registered = false;
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE (OutsideClickWatcher)
     };
 
     /** The knob as a ranged value for accessibility clients: 0 to 1 in steps of 0.01, read as the
@@ -224,7 +205,7 @@ private:
     std::unique_ptr<juce::TextEditor> textEntry;
     // Tells one opened editor from the next, so a deferred close never closes a later one.
     int textEntryGeneration = 0;
-    OutsideClickWatcher outsideClickWatcher;
+    WindowPressWatcher outsideClickWatcher { *this };
 
     float wheelStep = 0.04f;
     float wheelRemainder = 0.0f;

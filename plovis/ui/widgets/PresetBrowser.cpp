@@ -209,14 +209,14 @@ PresetBrowser::PresetBrowser (PresetManager& presetManager, juce::Component& anc
 
     presets.rescan();
     presets.addChangeListener (this);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
+    pressesInWindow.onPress = [this] (const juce::MouseEvent& e) { closeOnPressElsewhere (e); };
+    pressesInWindow.start();
     selectedEntry = presets.currentIndex;
     refresh();
 }
 
 PresetBrowser::~PresetBrowser()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     presets.removeChangeListener (this);
     list.removeMouseListener (this);
     list.setModel (nullptr);
@@ -472,7 +472,9 @@ void PresetBrowser::mouseExit (const juce::MouseEvent& event)
         setHoveredEntry (-1);
 }
 
-void PresetBrowser::mouseDown (const juce::MouseEvent& event)
+void PresetBrowser::mouseDown (const juce::MouseEvent& event) { closeOnPressElsewhere (event); }
+
+void PresetBrowser::closeOnPressElsewhere (const juce::MouseEvent& event)
 {
     auto* clicked = event.eventComponent;
     if (menuOpen || clicked == nullptr || clicked == this || isParentOf (clicked) || clicked == &anchor

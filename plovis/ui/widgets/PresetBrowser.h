@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plovis/core/PresetManager.h"
+#include "plovis/ui/widgets/WindowPressWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -124,6 +125,7 @@ private:
     bool isInList (const juce::Component* component) const;
     bool isFromList (const juce::MouseEvent& event) const;
     void loadSelectedAndClose();
+    void closeOnPressElsewhere (const juce::MouseEvent& event);
     void paintHeaderRow (juce::Graphics& g, const PresetManager::Row& row, int width, int height);
     void paintPresetRow (juce::Graphics& g, const PresetManager::Row& row, int width, int height);
     void addKey (std::unique_ptr<Key>& key, const juce::String& caption, const juce::String& help);
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<SearchBox> searchBox;
     juce::ListBox list;
     std::unique_ptr<Key> defaultKey, initKey, revertKey, saveKey, moreKey;
+    WindowPressWatcher pressesInWindow { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -132,7 +132,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* pre, AnalyzerFifo* post)
     , refresh (*this,
                [this] (double now)
                {
-                   if (isShowing())
+                   if (refresh.isOwnerShowing())
                        update (now);
                    else
                        skipFrame (now);

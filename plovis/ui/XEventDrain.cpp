@@ -1,0 +1,71 @@
+// JUCE opens its X11 window system's declarations only on request, and only when this is seen
+// before its headers: the file is compiled without the precompiled JUCE headers.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "plovis/ui/XEventDrain.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
+#include <atomic>
+
+namespace plovis
+{
+namespace
+{
+// One drain in flight at a time: the posted message looks at the queue when it runs, so a second
+// one would find nothing more.
+std::atomic<bool> drainPosted { false };
+
+#if JUCE_LINUX || JUCE_BSD
+/** The connection JUCE reads, when it has one. */
+::Display* juceDisplay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    return system != nullptr ? system->getDisplay() : nullptr;
+}
+
+/** Events Xlib has read off the socket that nobody has dispatched yet; asks the server nothing. */
+bool hasQueuedEvents (::Display* display)
+{
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    return juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0;
+}
+#endif
+} // namespace
+
+void XEventDrain::afterXlibCall()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* display = juceDisplay();
+    if (display == nullptr || drainPosted.load() || ! hasQueuedEvents (display))
+        return;
+
+    drainPosted = true;
+    if (! juce::MessageManager::callAsync (
+            []
+            {
+                drainPosted = false;
+                dispatchQueued();
+            }))
+        drainPosted = false;
+#endif
+}
+
+void XEventDrain::dispatchQueued()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // Checked again: JUCE's own handler may have run since the post and dispatched them.
+    auto* display = juceDisplay();
+    if (display == nullptr || ! hasQueuedEvents (display))
+        return;
+
+    // JUCE's handler for the connection's socket: it dispatches until Xlib's queue is empty.
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
+        juce::X11Symbols::getInstance()->xConnectionNumber (display));
+#endif
+}
+} // namespace plovis
