@@ -40,11 +40,13 @@ bool hasQueuedEvents (::Display* display)
 void XEventDrain::afterXlibCall()
 {
 #if JUCE_LINUX || JUCE_BSD
-    auto* display = juceDisplay();
-    if (display == nullptr || drainPosted.load() || ! hasQueuedEvents (display))
+    if (juceDisplay() == nullptr || drainPosted.exchange (true))
         return;
 
-    drainPosted = true;
+    // The queue is looked at once the current message is done, not now: JUCE itself may read the
+    // connection later in the same message (the window's check for finished shared-memory paints
+    // runs just after the plug-in's own step of a frame), and what that leaves would otherwise
+    // wait for the next frame.
     if (! juce::MessageManager::callAsync (
             []
             {
@@ -58,7 +60,6 @@ void XEventDrain::afterXlibCall()
 void XEventDrain::dispatchQueued()
 {
 #if JUCE_LINUX || JUCE_BSD
-    // Checked again: JUCE's own handler may have run since the post and dispatched them.
     auto* display = juceDisplay();
     if (display == nullptr || ! hasQueuedEvents (display))
         return;

@@ -12,13 +12,14 @@ namespace plovis
     some unrelated event arrives. The same holds in a host: the plug-in's JUCE has a connection of
     its own, watched by the host's run loop through the same socket.
 
-    Code that may have made such a call on the message thread calls afterXlibCall(); when the
-    queue holds anything, one message is posted that runs JUCE's own handler of the connection,
-    so the events are dispatched exactly as if the socket had woken it. Elsewhere it does nothing. */
+    Code that may have made such a call on the message thread calls afterXlibCall(); it posts one
+    message that, once the current one is done, looks at the queue and, when it holds anything,
+    runs JUCE's own handler of the connection, so the events are dispatched exactly as if the
+    socket had woken it. Elsewhere it does nothing. */
 class XEventDrain
 {
 public:
-    /** Message thread only. Cheap when nothing is queued: no round trip to the X server. */
+    /** Message thread only. One message in flight at a time; the look asks the X server nothing. */
     static void afterXlibCall();
 
 private:

@@ -95,8 +95,9 @@ TEST_F (PresetBrowserWindowTest, TypedSearchAndReturnLoadTheFirstMatch)
     ASSERT_TRUE (runMessagesUntil ([&search] { return search.hasKeyboardFocus (true); }));
 
     ASSERT_TRUE (xdotool ({ "type", "--delay", "20", "harsh" }));
-    ASSERT_TRUE (runMessagesUntil ([&] { return browser->getRows().size() == 2; }));
-    EXPECT_EQ (search.getText(), "harsh");
+    // "hars" already leaves the same rows: the wait is for the whole word.
+    ASSERT_TRUE (runMessagesUntil ([&search] { return search.getText() == "harsh"; })) << search.getText();
+    ASSERT_EQ (browser->getRows().size(), 2u);
     EXPECT_EQ (browser->getRows()[1].text, "Harsh Vocal");
     EXPECT_EQ (browser->getSelectedEntry(), indexOf ("Harsh Vocal"));
     plovis::test::screenshot (*editor, "browser-window-search");

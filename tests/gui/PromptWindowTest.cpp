@@ -100,6 +100,14 @@ TEST_F (PromptWindowTest, SavePromptOpensWithTheCurrentNameSelected)
     EXPECT_EQ (header().getPrompt(), nullptr); // deleted after it was answered
 }
 
+TEST_F (PromptWindowTest, APromptHasNoWindowOfItsOwn)
+{
+    // Made visible on the desktop, it would be mapped as a top-level window for a moment and take
+    // the keyboard focus away with it.
+    const auto made = plovis::NamePrompt::create ("Save preset", "Default", "Save");
+    EXPECT_FALSE (made->isOnDesktop());
+}
+
 TEST_F (PromptWindowTest, BlankCancelledOrEscapedPromptsSaveNothing)
 {
     struct Case

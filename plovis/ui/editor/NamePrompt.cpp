@@ -10,6 +10,10 @@ std::unique_ptr<juce::AlertWindow> NamePrompt::create (const juce::String& title
 {
     auto prompt =
         std::make_unique<juce::AlertWindow> (title, juce::String(), juce::MessageBoxIconType::NoIcon);
+    // An alert window puts itself on the desktop. The prompt lives inside the editor: one made
+    // visible while still there is mapped as a top-level window, which the window manager focuses
+    // and then loses as it goes, so the name typed next can go nowhere.
+    prompt->removeFromDesktop();
     prompt->addTextEditor (textEditorName, initialText, {}, false);
     prompt->addButton (buttonText, okResult, juce::KeyPress (juce::KeyPress::returnKey));
     prompt->addButton ("Cancel", cancelResult, juce::KeyPress (juce::KeyPress::escapeKey));

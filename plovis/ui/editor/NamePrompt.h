@@ -16,6 +16,7 @@ public:
     static constexpr int okResult = 1;
     static constexpr int cancelResult = 0;
 
+    /** A prompt with no window of its own, to be shown inside the editor. */
     static std::unique_ptr<juce::AlertWindow>
         create (const juce::String& title, const juce::String& initialText, const juce::String& buttonText);
 

@@ -12,9 +12,9 @@ RefreshAttachment::RefreshAttachment (juce::Component& owner, std::function<void
                   {
                       if (onRefresh)
                           onRefresh (now());
-                      // At every frame the window also checks for finished shared-memory
-                      // paints, which reads the X connection: what the last frame's check left
-                      // queued is dispatched now.
+                      // Just after this step the window checks for finished shared-memory
+                      // paints, which reads the X connection: what it leaves queued is
+                      // dispatched as soon as the frame is done.
                       XEventDrain::afterXlibCall();
                   })
 {
