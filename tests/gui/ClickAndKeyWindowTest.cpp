@@ -22,6 +22,7 @@ namespace ostrel
 {
 namespace
 {
+using plovis::test::expectAllTakenAtOnce;
 using plovis::test::InputLatencies;
 
 constexpr double rate = 48000.0;
@@ -134,16 +135,6 @@ protected:
     plovis::test::XTestUser input;
 };
 
-void expectAllPrompt (const std::map<std::string, InputLatencies>& kinds)
-{
-    for (const auto& [name, latencies] : kinds)
-    {
-        latencies.print();
-        EXPECT_GE (latencies.count(), 2 * eventsPerCondition) << name;
-        EXPECT_EQ (latencies.lateCount(), 0) << name << ": largest " << latencies.largest() << " ms";
-    }
-}
-
 TEST_F (ClickAndKeyWindowTest, ClicksOnAChipAndASwitchTakeEffectAtOnce)
 {
     ASSERT_TRUE (plovis::test::hasDisplay());
@@ -179,7 +170,7 @@ TEST_F (ClickAndKeyWindowTest, ClicksOnAChipAndASwitchTakeEffectAtOnce)
             }
         }
     }
-    expectAllPrompt (kinds);
+    expectAllTakenAtOnce (kinds, 2 * eventsPerCondition);
 }
 
 TEST_F (ClickAndKeyWindowTest, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
@@ -212,7 +203,7 @@ TEST_F (ClickAndKeyWindowTest, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
                                      [&] { return search.getText() == (typing ? "q" : ""); });
         }
     }
-    expectAllPrompt (kinds);
+    expectAllTakenAtOnce (kinds, 2 * eventsPerCondition);
 }
 } // namespace
 } // namespace ostrel

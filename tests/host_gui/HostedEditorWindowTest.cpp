@@ -382,16 +382,6 @@ void clickAndWait (XTestUser& user,
         latencies.waitForEffect (InputLatencies::nowMs(), flipped);
 }
 
-void expectAllPrompt (const std::map<std::string, InputLatencies>& kinds)
-{
-    for (const auto& [name, latencies] : kinds)
-    {
-        latencies.print();
-        EXPECT_GE (latencies.count(), 2 * eventsPerCondition) << name;
-        EXPECT_EQ (latencies.lateCount(), 0) << name << ": largest " << latencies.largest() << " ms";
-    }
-}
-
 TEST_F (HostedEditorFixture, OpensAtTheBaseSize)
 {
     ASSERT_TRUE (hasDisplay());
@@ -594,7 +584,7 @@ TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
             }
         }
     }
-    expectAllPrompt (kinds);
+    expectAllTakenAtOnce (kinds, 2 * eventsPerCondition);
 }
 
 TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
@@ -644,7 +634,7 @@ TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
                                      });
         }
     }
-    expectAllPrompt (kinds);
+    expectAllTakenAtOnce (kinds, 2 * eventsPerCondition);
 }
 } // namespace
 } // namespace plovis::test

@@ -59,13 +59,6 @@ void keepXErrorsFromEndingTheProcess()
     installed = true;
 }
 
-void dispatchOnce()
-{
-    keepXErrorsFromEndingTheProcess();
-    if (! juce::dispatchNextMessageOnSystemQueue (true))
-        juce::Thread::sleep (1);
-}
-
 /** The pointer events JUCE delivers in one window, while this lives: the window's own
     components only. A listener on the Desktop would hear them too, but keeps JUCE asking the X
     server for the pointer every 100 ms for as long as it lives. */
@@ -172,6 +165,15 @@ void runMessages (int milliseconds)
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
     while (juce::Time::getMillisecondCounterHiRes() < end)
         dispatchOnce();
+}
+
+bool dispatchOnce()
+{
+    keepXErrorsFromEndingTheProcess();
+    if (juce::dispatchNextMessageOnSystemQueue (true))
+        return true;
+    juce::Thread::sleep (1);
+    return false;
 }
 
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)

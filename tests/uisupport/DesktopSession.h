@@ -22,6 +22,10 @@ void runMessages (int milliseconds);
     what JUCE or the plug-in's code leaves there is theirs to dispatch. */
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 15000);
 
+/** One turn of the message loop: dispatches whatever is ready, or sleeps a millisecond when
+    nothing is. True when something was dispatched. */
+bool dispatchOnce();
+
 /** Runs the message loop until every message posted before the call has been delivered. */
 bool deliverPosted (int timeoutMilliseconds = 15000);
 
