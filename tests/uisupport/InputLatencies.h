@@ -118,14 +118,17 @@ private:
     std::vector<double> idleWaits;
     int lost = 0;
 };
-/** Prints each kind's figures and expects at least `leastCount` events of it, none lost and none
-    waited for, with the message loop free, for longer than a person notices. */
+
+/** Prints each kind's figures and expects at least `leastCount` events of it, none lost (however
+    busy the loop was meanwhile) and none waited for, with the message loop free, for longer than
+    a person notices. */
 inline void expectAllTakenAtOnce (const std::map<std::string, InputLatencies>& kinds, int leastCount)
 {
     for (const auto& [name, latencies] : kinds)
     {
         latencies.print();
         EXPECT_GE (latencies.count(), leastCount) << name;
+        EXPECT_EQ (latencies.lostCount(), 0) << name;
         EXPECT_EQ (latencies.waitedWhileFreeCount(), 0)
             << name << ": " << latencies.lostCount() << " lost, longest wait while free "
             << latencies.largestWaitWhileFree() << " ms";
