@@ -176,6 +176,15 @@ bool dispatchOnce()
     return false;
 }
 
+void leaveArrivedEventsInXlibsQueue()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (system == nullptr || system->getDisplay() == nullptr)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSync (system->getDisplay(), False);
+}
+
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;

@@ -26,6 +26,10 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMillisecond
     nothing is. True when something was dispatched. */
 bool dispatchOnce();
 
+/** A round trip on JUCE's X connection with nothing after it, as many of JUCE's own calls are:
+    whatever had reached the connection is read into Xlib's queue, and its socket is left empty. */
+void leaveArrivedEventsInXlibsQueue();
+
 /** Runs the message loop until every message posted before the call has been delivered. */
 bool deliverPosted (int timeoutMilliseconds = 15000);
 

@@ -5,6 +5,7 @@
 #include "plovis/ui/LookAndFeel.h"
 #include "plovis/ui/RenderScaleCache.h"
 #include "plovis/ui/Skin.h"
+#include "plovis/ui/XEventDrain.h"
 #include "plovis/ui/editor/FooterBar.h"
 #include "plovis/ui/editor/HeaderBar.h"
 #include "plovis/ui/editor/TimedCallback.h"
@@ -140,6 +141,7 @@ private:
     const int baseHeight;
     const Accent accent;
     std::shared_ptr<LookAndFeel> sharedLookAndFeel;
+    XEventDrain::Watch xQueueWatch;
 
 protected:
     Content content;
