@@ -9,8 +9,8 @@
 #include <string>
 
 // A click that one of JUCE's own calls read off the X socket into Xlib's queue, with no call of
-// ours after it to follow: nothing wakes the message loop for it, so only the drain's watch takes
-// it, whether or not anything draws frames.
+// ours after it to follow: nothing on the socket wakes the message loop for it, so only the
+// drain's watch takes it, whether or not anything draws frames.
 namespace plovis
 {
 namespace
@@ -18,8 +18,8 @@ namespace
 using test::InputLatencies;
 
 constexpr int clicks = 50;
-// Long enough for a click to be handled many times over, had anything fetched it.
-constexpr int strandedForMs = 300;
+// A press and a release.
+constexpr int eventsOfAClick = 2;
 
 /** A window that counts the releases it hears and draws nothing that changes. A temporary window,
     which the window manager leaves alone: a managed one's clicks pass through the manager first,
@@ -47,33 +47,29 @@ TEST (XEventDrainWindowTest, AClickLeftInXlibsQueueIsTakenWhileAWatchLives)
     ReleaseCounter window;
     ASSERT_TRUE (test::movePointer (window, window.getLocalBounds().getCentre()));
 
+    /** A click whose events wait in Xlib's queue, with nothing on the socket to wake the loop:
+        true when so (an unrelated event may reach the socket meanwhile, and wake it after all). */
     const auto clickLeftInQueue = [&]
     {
         user.button (true);
         user.button (false);
-        test::leaveArrivedEventsInXlibsQueue();
+        return test::leaveArrivedEventsInXlibsQueue() >= eventsOfAClick;
     };
 
-    // The fixture strands the click: without a watch nothing takes it.
-    auto heard = window.releases;
-    clickLeftInQueue();
-    EXPECT_FALSE (test::runMessagesUntil ([&] { return window.releases > heard; }, strandedForMs));
-
     XEventDrain::Watch watch;
-    EXPECT_TRUE (
-        test::runMessagesUntil ([&] { return window.releases > heard; }, InputLatencies::lostAfterMs));
-
     std::map<std::string, InputLatencies> kinds;
     auto& latencies =
         kinds.try_emplace ("Clicks left in Xlib's queue", "Clicks left in Xlib's queue").first->second;
+    int leftInQueue = 0;
     for (int i = 0; i < clicks; ++i)
     {
         latencies.pauseBeforeNextEvent();
-        heard = window.releases;
+        const auto heard = window.releases;
         const auto sent = InputLatencies::nowMs();
-        clickLeftInQueue();
+        leftInQueue += clickLeftInQueue() ? 1 : 0;
         latencies.waitForEffect (sent, [&] { return window.releases > heard; });
     }
+    EXPECT_GE (leftInQueue, clicks / 2) << "the fixture left too few clicks in the queue to show anything";
     test::expectAllTakenAtOnce (kinds, clicks);
 }
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <cstdio>
 
+#include <poll.h>
+
 #if JUCE_MODULE_AVAILABLE_juce_gui_extra && (JUCE_LINUX || JUCE_BSD)
 #include <juce_gui_extra/juce_gui_extra.h>
 #define PLOVIS_TEST_HAS_XEMBED 1
@@ -176,13 +178,20 @@ bool dispatchOnce()
     return false;
 }
 
-void leaveArrivedEventsInXlibsQueue()
+int leaveArrivedEventsInXlibsQueue()
 {
     auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    if (system == nullptr || system->getDisplay() == nullptr)
-        return;
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return 0;
+
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    juce::X11Symbols::getInstance()->xSync (system->getDisplay(), False);
+    auto& x = *juce::X11Symbols::getInstance();
+    x.xSync (display, False);
+    pollfd socket { x.xConnectionNumber (display), POLLIN, 0 };
+    if (::poll (&socket, 1, 0) != 0)
+        return 0;
+    return x.xEventsQueued (display, QueuedAlready);
 }
 
 bool runMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds)

@@ -27,8 +27,10 @@ bool runMessagesUntil (const std::function<bool()>& done, int timeoutMillisecond
 bool dispatchOnce();
 
 /** A round trip on JUCE's X connection with nothing after it, as many of JUCE's own calls are:
-    whatever had reached the connection is read into Xlib's queue, and its socket is left empty. */
-void leaveArrivedEventsInXlibsQueue();
+    whatever had reached the connection is read into Xlib's queue. Returns how many events wait
+    there with the connection's socket empty, so that nothing wakes a loop that waits on it; 0
+    when something else has arrived on the socket meanwhile. */
+int leaveArrivedEventsInXlibsQueue();
 
 /** Runs the message loop until every message posted before the call has been delivered. */
 bool deliverPosted (int timeoutMilliseconds = 15000);
