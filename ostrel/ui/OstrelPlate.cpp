@@ -151,6 +151,12 @@ void OstrelPlate::paint (juce::Graphics& g)
     if (panelBounds.getWidth() <= 0 || panelBounds.getHeight() <= 0)
         return;
 
+    // The plate lies over the screen too, whose every frame asks it to paint: it does so only
+    // where it draws.
+    const auto area = panelBounds.expanded (plovis::sarik::plateMargin).getIntersection (getLocalBounds());
+    if (! g.clipRegionIntersects (area))
+        return;
+
     // Everything here is static: one device copy of it, blitted whenever a control repaints.
     // Keyed by all its pixels depend on: the texts are set in the skin's faces, and the plate is
     // drawn at the scale its image was made at, which a live resize may keep from before.
@@ -159,7 +165,6 @@ void OstrelPlate::paint (juce::Graphics& g)
     const auto key = "ostrel.plate|" + juce::String (static_cast<int> (finish)) + "|"
                      + plovis::SharedImageCache::keyOf (plateCache.scale) + "|" + panelBounds.toString() + "|"
                      + plovis::getPaletteKey();
-    const auto area = panelBounds.expanded (plovis::sarik::plateMargin).getIntersection (getLocalBounds());
     panelCopy.drawPainted (g, *this, area, key, [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
 }
 

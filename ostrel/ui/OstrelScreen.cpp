@@ -80,15 +80,20 @@ void fillLayer (OstrelScreen::CachedLayer& layer,
                 float s,
                 const std::function<juce::Image()>& render)
 {
-    // The stored key names the layer too, the skin's colours and the scale: the device copies are
-    // shared under it, and a layer of another skin or scale is another picture.
-    const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + plovis::getPaletteKey() + "|"
-                         + plovis::SharedImageCache::keyOf (s) + "|" + key;
-    if (layer.key == fullKey && layer.image.isValid())
+    // Asked at every paint: the full key is only made when what goes into it changed.
+    const auto palette = plovis::getPaletteKey();
+    if (layer.image.isValid() && layer.madeFrom == key && layer.scale == s && layer.palette == palette)
         return;
 
-    layer.image = plovis::SharedImageCache::getInstance()->get (fullKey, render);
+    // The stored key names the layer too, the skin's colours and the scale: the device copies are
+    // shared under it, and a layer of another skin or scale is another picture.
+    const auto fullKey = juce::String ("ostrel.screen.") + name + "|" + palette + "|"
+                         + plovis::SharedImageCache::keyOf (s) + "|" + key;
+    if (layer.key != fullKey || ! layer.image.isValid())
+        layer.image = plovis::SharedImageCache::getInstance()->get (fullKey, render);
     layer.key = fullKey;
+    layer.madeFrom = key;
+    layer.palette = palette;
     layer.scale = s;
 }
 
@@ -206,17 +211,13 @@ bool OstrelScreen::repaintVisibleChanges (double nowSeconds)
     for (int i = 0; i < ReductionCurve::numBands; ++i)
         curveY[(size_t) i] = geometry.reductionToY (curve[i]);
 
-    // One rectangle around all that moved: every path the screen and the analyser fill is clipped
-    // to the window's update region, which costs JUCE's renderer by its number of rectangles
-    // more than by its area.
-    juce::Rectangle<int> moved;
     const auto step = plovis::DrawnPoints::visibleStepPixels / pixelScale;
     for (const auto& run : drawnCurve.takeMoved (curveY, step, nowSeconds))
-        moved = moved.getUnion (curveSpan (geometry, run));
+        movedCurve.add (curveSpan (geometry, run));
 
-    bool asked = ! moved.isEmpty();
-    if (asked)
-        repaint (moved);
+    bool asked = ! movedCurve.isEmpty();
+    for (const auto& area : movedCurve.take (pixelScale))
+        repaint (area);
 
     asked = follow (drawnPeakLabel, peakLabelNow (geometry)) || asked;
     asked = follow (drawnReadout, readoutNow (geometry)) || asked;
@@ -593,9 +594,16 @@ void OstrelScreen::paint (juce::Graphics& g)
     const auto geometry = getGeometry();
     const auto& graph = geometry.graph;
 
-    const auto gridKey = keyOf ({ juce::String (getWidth()), juce::String (getHeight()), keyOf (graph) });
+    // The layers' keys, made only when the size, the graph or the range changes.
+    if (const LayersMadeFor madeFor { getLocalBounds(), graph, geometry.rangeDb };
+        ! (madeFor == layersMadeFor))
+    {
+        gridKey = keyOf ({ juce::String (getWidth()), juce::String (getHeight()), keyOf (graph) });
+        scaleKey = gridKey + "|" + juce::String (geometry.rangeDb, 1);
+        layersMadeFor = madeFor;
+    }
     renderGridLayer (s, gridKey);
-    renderScaleLayers (s, gridKey + "|" + juce::String (geometry.rangeDb, 1));
+    renderScaleLayers (s, scaleKey);
 
     drawLayer (g, gridLayer, {});
 
@@ -657,7 +665,8 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
     };
     const auto isFlat = [&] (float y) { return y == zeroY; };
 
-    juce::Path path;
+    auto& path = curveLine;
+    path.clear();
     juce::Point<float> previous (graph.getX(), yAt (graph.getX()));
     path.startNewSubPath (previous);
     auto previousFlat = isFlat (previous.y);
@@ -681,27 +690,26 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
     if (previous.x > path.getCurrentPosition().x)
         path.lineTo (previous);
 
-    auto fill = path;
-    fill.lineTo (graph.getRight(), zeroY);
-    fill.lineTo (graph.getX(), zeroY);
-    fill.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (curveFill.withAlpha (0.22f),
+    curveArea = path;
+    curveArea.lineTo (graph.getRight(), zeroY);
+    curveArea.lineTo (graph.getX(), zeroY);
+    curveArea.closeSubPath();
+    renderer.fillPath (g,
+                       curveArea,
+                       juce::ColourGradient (curveFill.withAlpha (0.22f),
                                              0.0f,
                                              zeroY,
                                              curveFill.withAlpha (0.05f),
                                              0.0f,
                                              graph.getY() + 90.0f,
                                              false));
-    g.fillPath (fill);
 
     const juce::PathStrokeType glow (
         ScreenGeometry::curveGlowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
     const juce::PathStrokeType line (
         ScreenGeometry::curveLineWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    g.setColour (plovis::sarik::brightWhite.withAlpha (0.16f));
-    g.strokePath (path, glow);
-    g.setColour (plovis::sarik::brightWhite);
-    g.strokePath (path, line);
+    renderer.strokePath (g, path, glow, juce::FillType (plovis::sarik::brightWhite.withAlpha (0.16f)));
+    renderer.strokePath (g, path, line, juce::FillType (plovis::sarik::brightWhite));
 }
 
 void OstrelScreen::paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s)
@@ -814,25 +822,20 @@ juce::Rectangle<int> OstrelScreen::HandleLook::screenArea() const
 void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s)
 {
     const auto& graph = geometry.graph;
+    const auto& drawings = handleDrawingsFor (geometry);
 
     for (int handle = 1; handle <= 2; ++handle)
     {
-        const auto look = lookOf (geometry, handle);
+        const auto& [look, key] = drawings[(size_t) handle - 1];
         const auto half = look.active ? 1.0f : 0.7f;
         g.setColour (plovis::sarik::brightWhite.withAlpha (look.active ? 1.0f : 0.8f));
         g.fillRect (juce::Rectangle<float> (
             look.origin.x - half, graph.getY() + 12.0f, 2.0f * half, graph.getHeight() - 38.0f));
 
-        const auto key = keyOf ({ look.text,
-                                  look.active ? "1" : "0",
-                                  keyOf (look.area),
-                                  juce::String (look.beadOffset, 3),
-                                  keyOf (look.label),
-                                  keyOf (look.title) });
         handleLayers[(size_t) handle - 1].draw (
             g,
             *this,
-            labelKey (key),
+            key,
             s,
             look.area.getPosition() + look.origin,
             [&]
@@ -862,5 +865,36 @@ void OstrelScreen::paintHandles (juce::Graphics& g, const ScreenGeometry& geomet
                 return image;
             });
     }
+}
+
+const std::array<OstrelScreen::HandleDrawing, 2>&
+    OstrelScreen::handleDrawingsFor (const ScreenGeometry& geometry)
+{
+    // Painted at every frame, and the same until the band, the layout, the hover or the skin
+    // changes: the looks and the keys of their pictures are made again only then.
+    const HandleInputs inputs { geometry.graph,
+                                geometry.minHz,
+                                geometry.maxHz,
+                                geometry.lowHz,
+                                geometry.highHz,
+                                hoverHandle,
+                                bandEdges.getDragHandle(),
+                                plovis::getPaletteKey() };
+    if (inputs == handleInputs && handleDrawings[0].key.isNotEmpty())
+        return handleDrawings;
+
+    for (int handle = 1; handle <= 2; ++handle)
+    {
+        const auto look = lookOf (geometry, handle);
+        const auto key = keyOf ({ look.text,
+                                  look.active ? "1" : "0",
+                                  keyOf (look.area),
+                                  juce::String (look.beadOffset, 3),
+                                  keyOf (look.label),
+                                  keyOf (look.title) });
+        handleDrawings[(size_t) handle - 1] = { look, labelKey (key) };
+    }
+    handleInputs = inputs;
+    return handleDrawings;
 }
 } // namespace ostrel

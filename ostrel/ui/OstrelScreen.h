@@ -5,10 +5,12 @@
 #include "ostrel/ui/ReductionCurve.h"
 #include "ostrel/ui/ScreenGeometry.h"
 #include "plovis/ui/DeviceCopy.h"
+#include "plovis/ui/FunctionOfXRenderer.h"
 #include "plovis/ui/LabelSlot.h"
 #include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/FrameClock.h"
 #include "plovis/ui/widgets/RefreshAttachment.h"
+#include "plovis/ui/widgets/RepaintAreas.h"
 #include "plovis/ui/widgets/SpectrumAnalyzer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,6 +39,7 @@ public:
         juce::String key;
         float scale = 1.0f; // the render scale the image was made at, and is drawn back at
         plovis::DeviceCopy device;
+        juce::String madeFrom, palette; // the layer's own key and the skin's it was made under
     };
 
     /** How often each cached layer was rendered, so tests can see that unchanged paints only blit. */
@@ -89,6 +92,11 @@ public:
     const juce::String& getPeakLabel() const noexcept { return peakLabel; }
     const juce::String& getLatencyText() const noexcept { return latencyText; }
     const LayerRenders& getLayerRenders() const noexcept { return layerRenders; }
+    /** The areas the last refresh asked to repaint for the curve's movement. */
+    const std::vector<juce::Rectangle<int>>& getCurveMovedAreas() const noexcept
+    {
+        return movedCurve.lastTaken();
+    }
     /** How often a refresh asked for (part of) the curve band to be repainted. */
     int getCurveRepaintRequests() const noexcept { return curveRepaintRequests; }
     /** The help line the footer shows for the screen. */
@@ -150,9 +158,44 @@ private:
 
         juce::Rectangle<int> screenArea() const;
     };
+    /** A handle's look and the key of its picture. */
+    struct HandleDrawing
+    {
+        HandleLook look;
+        juce::String key;
+    };
+    /** What the handles' looks are made from. */
+    struct HandleInputs
+    {
+        juce::Rectangle<float> graph;
+        float minHz = 0.0f, maxHz = 0.0f, lowHz = 0.0f, highHz = 0.0f;
+        int hover = 0, drag = 0;
+        juce::String palette;
+
+        bool operator== (const HandleInputs&) const = default;
+    };
+    std::array<HandleDrawing, 2> handleDrawings;
+    /** What the screen's static layers' keys were made for. */
+    struct LayersMadeFor
+    {
+        juce::Rectangle<int> bounds;
+        juce::Rectangle<float> graph;
+        float rangeDb = 0.0f;
+
+        bool operator== (const LayersMadeFor&) const = default;
+    };
+    LayersMadeFor layersMadeFor;
+    juce::String gridKey, scaleKey;
+    HandleInputs handleInputs;
     std::array<juce::Rectangle<int>, 2> askedHandleAreas;
-    plovis::DrawnPoints drawnCurve;
+    /** A run of moved bands carries its own span of y after this many bands (about 8 pixels). */
+    static constexpr int bandsPerChange = 6;
+    plovis::DrawnPoints drawnCurve { bandsPerChange };
+    plovis::RepaintAreas movedCurve;
     std::vector<float> curveY;
+    // What the curve is drawn with, kept from paint to paint with their buffers.
+    plovis::FunctionOfXRenderer renderer;
+    juce::Path curveLine, curveArea;
     DrawnLabel drawnPeakLabel, drawnReadout;
     bool drawnKeyWarning = false;
     juce::String helpText;
@@ -186,6 +229,7 @@ private:
     void paintKeyWarning (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintHoverReadout (juce::Graphics& g, const ScreenGeometry& geometry);
     HandleLook lookOf (const ScreenGeometry& geometry, int handle);
+    const std::array<HandleDrawing, 2>& handleDrawingsFor (const ScreenGeometry& geometry);
     void paintHandles (juce::Graphics& g, const ScreenGeometry& geometry, float s);
     void drawLayer (juce::Graphics& g, CachedLayer& layer, juce::Point<float> topLeft);
 

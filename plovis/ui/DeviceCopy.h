@@ -15,8 +15,9 @@ namespace plovis
     a copy of a picture that carries a value keeps its pixels to itself.
 
     An opaque layer whose device size is not whole keeps its whole pixels opaque, the cheapest
-    blit there is, and its partly covered last column and row apart with their coverage, so that
-    they blend with what lies beneath as the resampled image's edge does. */
+    blit there is (rows copied as they are into the window's ARGB image), and its partly covered
+    last column and row apart with their coverage, so that they blend with what lies beneath as
+    the resampled image's edge does. */
 class DeviceCopy
 {
 public:
@@ -64,20 +65,34 @@ private:
     {
         juce::Image image;
         juce::Point<int> offset;
+        bool opaque;
     };
 
-    /** A piece to make: its name within the copy's key, its format and the part of the copy it
-        holds, in device pixels. */
+    /** A piece to make: its name within the copy's key, whether every pixel of it is opaque and
+        the part of the copy it holds, in device pixels. */
     struct PieceSpec
     {
         const char* name;
-        juce::Image::PixelFormat format;
+        bool opaque;
         juce::Rectangle<int> area;
+    };
+
+    /** What the copy was last drawn from: its key, the device scale and, for a snapped copy,
+        the image's scale, or, for a painted one, its area and position within a device pixel. */
+    struct Source
+    {
+        juce::String key;
+        float deviceScale = 0.0f, imageScale = 0.0f;
+        juce::Rectangle<int> area;
+        juce::Point<float> fraction;
+
+        bool operator== (const Source&) const = default;
     };
 
     Storage storage;
     std::vector<Piece> pieces;
     juce::String copyKey;
+    Source madeFrom;
     int renders = 0;
 
     /** Finds or makes every piece; draw paints the whole copy, in device pixels from its top-left. */

@@ -195,6 +195,14 @@ juce::String getPaletteKey()
         add ((std::uint32_t) palette->skin);
         add (palette->dark ? 1u : 0u);
     }
-    return juce::String::toHexString ((juce::int64) hash);
+    // Asked for many times a frame, and the same until the skin changes: the text is kept.
+    static std::uint64_t lastHash = 0;
+    static juce::String lastKey;
+    if (hash != lastHash || lastKey.isEmpty())
+    {
+        lastHash = hash;
+        lastKey = juce::String::toHexString ((juce::int64) hash);
+    }
+    return lastKey;
 }
 } // namespace plovis

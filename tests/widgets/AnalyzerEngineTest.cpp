@@ -338,13 +338,29 @@ TEST (AnalyzerEngineRedraw, OnlyAPointWhoseDrawnPositionVisiblyMovesAsksForARedr
 TEST (AnalyzerEngineRedraw, NearbyMovesShareOneSpanAndDistantOnesHaveTheirOwn)
 {
     DrawnTrace trace (-20.0f);
-    for (auto point : { 10, 14, 60 })
+    for (auto point : { 10, 12, 60 })
         trace.engine.levels[(size_t) point] = -10.0f;
 
     const auto changes = trace.changes();
     ASSERT_EQ (changes.size(), 2u);
-    EXPECT_EQ (changes[0].points, juce::Range<int> (10, 15));
+    EXPECT_EQ (changes[0].points, juce::Range<int> (10, 13));
     EXPECT_EQ (changes[1].points, juce::Range<int> (60, 61));
+}
+
+TEST (AnalyzerEngineRedraw, ALongMoveIsCutIntoSpansOfTheirOwnHeight)
+{
+    // A trace that moves all along would otherwise be one span as tall as all it spans.
+    constexpr auto perChange = plovis::SpectrumAnalyzerEngine::pointsPerChange;
+    DrawnTrace trace (-20.0f);
+    for (auto point = 20; point < 20 + 2 * perChange + 1; ++point)
+        trace.engine.levels[(size_t) point] = -10.0f - (float) point;
+
+    const auto changes = trace.changes();
+    ASSERT_EQ (changes.size(), 3u);
+    EXPECT_EQ (changes[0].points, juce::Range<int> (20, 20 + perChange));
+    EXPECT_EQ (changes[1].points, juce::Range<int> (20 + perChange, 20 + 2 * perChange));
+    EXPECT_EQ (changes[2].points, juce::Range<int> (20 + 2 * perChange, 21 + 2 * perChange));
+    EXPECT_LT (changes[0].y.getEnd(), changes[2].y.getEnd()) << "each span only as tall as its own part";
 }
 
 TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)

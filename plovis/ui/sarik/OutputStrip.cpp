@@ -109,6 +109,14 @@ juce::String OutputStrip::readoutText (float db)
     return juce::String (db, 1).replace ("-", juce::String::charToString (0x2212));
 }
 
+const juce::String& OutputStrip::readoutOf (float db) const
+{
+    // The held maximum stays put for long stretches; it is formatted only when it moves.
+    if (! (db == readout.db) || readout.text.isEmpty())
+        readout = { db, readoutText (db) };
+    return readout.text;
+}
+
 std::vector<int> OutputStrip::scaleMarksFor (float meterHeight)
 {
     // Heights in base units: the strip is drawn at 0.8 of its design size.
@@ -176,7 +184,7 @@ OutputStrip::DrawnMeters OutputStrip::drawnNow() const
         now.holdRed[c] = now.holdRow[c] >= 0 && channels[c].holdDb >= clipDb;
         now.clip[c] = channels[c].clip;
     }
-    now.readout = readoutText (maxDb);
+    now.readout = readoutOf (maxDb);
     now.readoutRed = maxDb >= clipDb;
     return now;
 }
@@ -425,7 +433,7 @@ void OutputStrip::paint (juce::Graphics& g)
 
     drawValueText (g,
                    readoutArea,
-                   readoutText (maxDb),
+                   readoutOf (maxDb),
                    13.5f,
                    {},
                    1.0f,

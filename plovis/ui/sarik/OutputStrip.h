@@ -100,6 +100,7 @@ private:
         bool readoutRed = false;
     };
     DrawnMeters drawnNow() const;
+    const juce::String& readoutOf (float db) const;
     juce::RectangleList<int> changedAreas (const DrawnMeters& before, const DrawnMeters& now) const;
     juce::Rectangle<float> columnSpan (size_t c, std::initializer_list<int> rows) const;
     void layoutKnobs();
@@ -116,6 +117,13 @@ private:
     DeviceCopy panelCopy;
     FrameClock frameClock;
     DrawnMeters drawn;
+    /** The readout last formatted, and the maximum it shows. */
+    struct Readout
+    {
+        float db = 0.0f;
+        juce::String text;
+    };
+    mutable Readout readout;
     RefreshAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)

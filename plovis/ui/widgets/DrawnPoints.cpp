@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace plovis
 {
@@ -44,7 +45,7 @@ const std::vector<DrawnPoints::Run>&
         if (n > 0)
         {
             const auto [low, high] = std::minmax_element (y.begin(), y.end());
-            runs.push_back ({ { 0, n }, { *low, *high } });
+            runs.push_back ({ { 0, n }, { *low, *high }, std::numeric_limits<float>::infinity() });
         }
         return runs;
     }
@@ -74,7 +75,7 @@ const std::vector<DrawnPoints::Run>&
             continue;
 
         auto last = i;
-        for (auto j = i + 1; j < n && j <= last + joinedGap; ++j)
+        for (auto j = i + 1; j < n && j <= last + joinedGap && j - i < longestRun; ++j)
             if (moved (j))
                 last = j;
 
@@ -86,21 +87,31 @@ const std::vector<DrawnPoints::Run>&
 
 DrawnPoints::Run DrawnPoints::take (const std::vector<float>& y, int first, int last)
 {
+    const auto n = (int) y.size();
     const auto from = std::max (first - 1, 0);
-    const auto to = std::min (last + 1, (int) y.size() - 1);
+    const auto to = std::min (last + 1, n - 1);
     auto low = y[(size_t) from], high = low;
+    auto bend = 0.0f;
+    // Past its ends the line is taken to go on level.
+    const auto turn = [n] (const std::vector<float>& v, int i)
+    {
+        const auto at = [&] (int j) { return v[(size_t) juce::jlimit (0, n - 1, j)]; };
+        return std::abs (at (i - 1) - 2.0f * at (i) + at (i + 1));
+    };
 
     for (auto i = from; i <= to; ++i)
     {
         const auto index = (size_t) i;
         low = std::min ({ low, y[index], drawn[index] });
         high = std::max ({ high, y[index], drawn[index] });
-        if (i >= first && i <= last)
-        {
-            drawn[index] = y[index];
-            unsettled[index] = false;
-        }
+        bend = std::max ({ bend, turn (y, i), turn (drawn, i) });
     }
-    return { { first, last + 1 }, { low, high } };
+
+    for (auto i = first; i <= last; ++i)
+    {
+        drawn[(size_t) i] = y[(size_t) i];
+        unsettled[(size_t) i] = false;
+    }
+    return { { first, last + 1 }, { low, high }, bend };
 }
 } // namespace plovis

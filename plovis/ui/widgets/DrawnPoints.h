@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace plovis
@@ -13,11 +15,15 @@ class DrawnPoints
 {
 public:
     /** A run of moved points (half-open), and the y span their old and new positions and those of
-        the points beside them cover: the segments to the run's neighbours move with it. */
+        the points beside them cover: the segments to the run's neighbours move with it. bend is
+        the sharpest turn among those points, old or new, as the largest second difference of y
+        between neighbours (past its ends the line is taken to go on level): how far a mitred
+        joint there may reach past its point. */
     struct Run
     {
         juce::Range<int> points;
         juce::Range<float> y;
+        float bend = 0.0f;
     };
 
     /** Movement below this fraction of a device pixel cannot be seen. */
@@ -26,6 +32,13 @@ public:
     /** Moved points this close to each other are taken as one run: fewer, slightly wider
         repaints. */
     static constexpr int joinedGap = 8;
+
+    /** Runs are cut after longestRunPoints points, so that each carries the span of its own part of the
+        line: a line that moves everywhere is repainted along itself, not over all it spans. */
+    explicit DrawnPoints (int longestRunPoints = std::numeric_limits<int>::max()) noexcept
+        : longestRun (std::max (longestRunPoints, 1))
+    {
+    }
 
     /** Seconds with an unchanged position after which a point is at rest: longer than a
         measurement holds its value between two updates (2,048 samples at 48 kHz is 43 ms), at any
@@ -52,6 +65,7 @@ public:
 private:
     Run take (const std::vector<float>& y, int first, int last);
 
+    int longestRun;
     std::vector<float> drawn;
     std::vector<float> previous;   // the positions at the previous call, to tell which are at rest
     std::vector<double> changedAt; // when each point last took a new position

@@ -22,10 +22,22 @@ constexpr float steepestSlopeDb = 9.0f;
 constexpr float peakLineThreshold = 0.001f;
 // One display point per two pixels of width.
 constexpr int pixelsPerPoint = 2;
-// The trace's outline. Its mitered joints may reach three times its width past a point (JUCE's
-// miter limit), and then its antialiased edge: how far around a changed span pixels change.
+// The trace's outline, the widest line the analyser draws.
 constexpr float traceStroke = 1.4f;
-constexpr float changePadding = 3.0f * traceStroke + 0.5f * traceStroke + 1.0f;
+
+/** How far around a changed span pixels change: the reach of the outline's joints past their
+    points, and then its antialiased edge. A mitred joint reaches half the line's width past its
+    point over the sine of half its angle, which for points two pixels apart whose second
+    difference of y is bend is at most this; JUCE bevels a joint whose mitre would run on more than
+    three widths past the line's end. */
+float changePadding (float bend) noexcept
+{
+    constexpr float halfWidth = 0.5f * traceStroke, miterLimit = 3.0f * traceStroke, antialiasing = 1.0f;
+    constexpr float spacing = (float) pixelsPerPoint;
+    const auto longestMiter = std::sqrt (halfWidth * halfWidth + miterLimit * miterLimit);
+    const auto halfTurn = 0.5f * bend / spacing;
+    return std::min (halfWidth * std::sqrt (1.0f + halfTurn * halfTurn), longestMiter) + antialiasing;
+}
 
 struct SpeedRow
 {
@@ -293,9 +305,6 @@ void SpectrumAnalyzer::repaintChanges (double nowSeconds)
     axis.pixelScale = DrawnPoints::pixelScaleOf (*this);
     const auto peakLine = hoverFade.current > peakLineThreshold;
 
-    // One rectangle around all that moved: every path is filled clipped to the window's update
-    // region, which costs JUCE's renderer by its number of rectangles more than by its area.
-    juce::Rectangle<int> moved;
     for (auto* trace : { &preTrace, &postTrace })
     {
         const auto shown = trace == &preTrace ? drawnState.preShown : drawnState.postShown;
@@ -303,19 +312,22 @@ void SpectrumAnalyzer::repaintChanges (double nowSeconds)
         auto& engine = trace->getEngine();
         for (const auto& change :
              engine.takeVisibleChanges (axis, shown, peakLine && carriesPeaks, nowSeconds))
-            moved = moved.getUnion (changedArea (change, (int) engine.levels.size()));
+            moved.add (changedArea (change, (int) engine.levels.size()));
     }
-    requestRepaint (moved);
+
+    for (const auto& part : moved.take (axis.pixelScale))
+        requestRepaint (part);
 }
 
 juce::Rectangle<int> SpectrumAnalyzer::changedArea (const Engine::VisibleChange& change, int pointCount) const
 {
     const auto pointX = [] (int i) { return (float) (pixelsPerPoint * i) + 1.0f; };
     const auto first = change.points.getStart(), end = change.points.getEnd();
-    const auto left = first == 0 ? 0.0f : pointX (first - 1) - changePadding;
-    const auto right = end >= pointCount ? (float) getWidth() : pointX (end) + changePadding;
+    const auto padding = changePadding (change.bend);
+    const auto left = first == 0 ? 0.0f : pointX (first - 1) - padding;
+    const auto right = end >= pointCount ? (float) getWidth() : pointX (end) + padding;
     const juce::Rectangle<float> area (
-        left, change.y.getStart() - changePadding, right - left, change.y.getLength() + 2.0f * changePadding);
+        left, change.y.getStart() - padding, right - left, change.y.getLength() + 2.0f * padding);
     return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
@@ -350,13 +362,14 @@ void SpectrumAnalyzer::resized()
     numPoints = std::max ((getWidth() + pixelsPerPoint - 1) / pixelsPerPoint, 1);
 }
 
-juce::Path SpectrumAnalyzer::buildPath (const std::vector<float>& values,
-                                        juce::Rectangle<float> area,
-                                        bool closed) const
+void SpectrumAnalyzer::buildPath (juce::Path& path,
+                                  const std::vector<float>& values,
+                                  juce::Rectangle<float> area,
+                                  bool closed) const
 {
-    juce::Path path;
+    path.clear();
     if (values.empty())
-        return path;
+        return;
 
     const auto axis = axisFor (area);
     const auto bottom = axis.lowestY();
@@ -380,47 +393,50 @@ juce::Path SpectrumAnalyzer::buildPath (const std::vector<float>& values,
         path.lineTo (area.getRight(), bottom);
         path.closeSubPath();
     }
-    return path;
 }
 
-void SpectrumAnalyzer::paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const
+void SpectrumAnalyzer::paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area)
 {
     const auto& accent = getScreenPalette().accent;
     const auto& engine = trace.getEngine();
     const auto a = engine.alive;
 
-    g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (0.3f * traceOpacity * a),
+    buildPath (underTrace, engine.levels, area, true);
+    renderer.fillPath (g,
+                       underTrace,
+                       juce::ColourGradient (accent.primary.withMultipliedAlpha (0.3f * traceOpacity * a),
                                              area.getX(),
                                              area.getY() + 0.25f * area.getHeight(),
                                              accent.secondary.withMultipliedAlpha (0.02f * a),
                                              area.getX(),
                                              area.getBottom(),
                                              false));
-    g.fillPath (buildPath (engine.levels, area, true));
 
     const auto strokeAlpha = 0.9f * traceOpacity * a;
-    g.setGradientFill (juce::ColourGradient (accent.primary.withMultipliedAlpha (strokeAlpha),
-                                             area.getX(),
-                                             area.getY(),
-                                             accent.secondary.withMultipliedAlpha (strokeAlpha),
-                                             area.getRight(),
-                                             area.getY(),
-                                             false));
-    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (traceStroke));
+    buildPath (line, engine.levels, area, false);
+    renderer.strokePath (g,
+                         line,
+                         juce::PathStrokeType (traceStroke),
+                         juce::ColourGradient (accent.primary.withMultipliedAlpha (strokeAlpha),
+                                               area.getX(),
+                                               area.getY(),
+                                               accent.secondary.withMultipliedAlpha (strokeAlpha),
+                                               area.getRight(),
+                                               area.getY(),
+                                               false));
 }
 
-void SpectrumAnalyzer::paintFaintTrace (juce::Graphics& g,
-                                        const Trace& trace,
-                                        juce::Rectangle<float> area) const
+void SpectrumAnalyzer::paintFaintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area)
 {
     const auto highlight = getScreenPalette().highlight;
     const auto& engine = trace.getEngine();
     const auto k = traceOpacity * engine.alive;
 
-    g.setColour (highlight.withMultipliedAlpha (0.045f * k));
-    g.fillPath (buildPath (engine.levels, area, true));
-    g.setColour (highlight.withMultipliedAlpha (0.16f * k));
-    g.strokePath (buildPath (engine.levels, area, false), juce::PathStrokeType (1.0f));
+    buildPath (underTrace, engine.levels, area, true);
+    renderer.fillPath (g, underTrace, juce::FillType (highlight.withMultipliedAlpha (0.045f * k)));
+    buildPath (line, engine.levels, area, false);
+    renderer.strokePath (
+        g, line, juce::PathStrokeType (1.0f), juce::FillType (highlight.withMultipliedAlpha (0.16f * k)));
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
@@ -449,9 +465,12 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         const auto& engine = (postShown ? postTrace : preTrace).getEngine();
         if (engine.alive > 0.0f)
         {
-            g.setColour (
-                getScreenPalette().text.withMultipliedAlpha (0.55f * hoverFade.current * engine.alive));
-            g.strokePath (buildPath (engine.peaks, area, false), juce::PathStrokeType (1.0f));
+            buildPath (line, engine.peaks, area, false);
+            renderer.strokePath (g,
+                                 line,
+                                 juce::PathStrokeType (1.0f),
+                                 juce::FillType (getScreenPalette().text.withMultipliedAlpha (
+                                     0.55f * hoverFade.current * engine.alive)));
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "plovis/core/AnalyzerFifo.h"
+#include "plovis/ui/FunctionOfXRenderer.h"
 #include "plovis/ui/widgets/FrameClock.h"
 #include "plovis/ui/widgets/RefreshAttachment.h"
+#include "plovis/ui/widgets/RepaintAreas.h"
 #include "plovis/ui/widgets/Smoother.h"
 #include "plovis/ui/widgets/SpectrumAnalyzerBallistics.h"
 #include "plovis/ui/widgets/SpectrumAnalyzerEngine.h"
@@ -99,6 +101,8 @@ public:
     const Trace& getPreTrace() const noexcept { return preTrace; }
     const Trace& getPostTrace() const noexcept { return postTrace; }
     int getNumPoints() const noexcept { return numPoints; }
+    /** The areas the last refresh asked to repaint for the traces' movement. */
+    const std::vector<juce::Rectangle<int>>& getMovedAreas() const noexcept { return moved.lastTaken(); }
 
     /** One display refresh at a time stamp in seconds: measures, animates, and repaints only
         what visibly moved: the spans of the traces whose drawn points moved, or everything when
@@ -116,9 +120,13 @@ private:
     void requestRepaint (juce::Rectangle<int> area);
     juce::Rectangle<int> changedArea (const Engine::VisibleChange& change, int pointCount) const;
     SpectrumAnalyzerAxis axisFor (juce::Rectangle<float> area) const noexcept;
-    juce::Path buildPath (const std::vector<float>& values, juce::Rectangle<float> area, bool closed) const;
-    void paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const;
-    void paintFaintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area) const;
+    /** The open path through the points of values, or the area below it when closed. */
+    void buildPath (juce::Path& path,
+                    const std::vector<float>& values,
+                    juce::Rectangle<float> area,
+                    bool closed) const;
+    void paintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area);
+    void paintFaintTrace (juce::Graphics& g, const Trace& trace, juce::Rectangle<float> area);
     void drawGrid (juce::Graphics& g, juce::Rectangle<float> area, float stepDb) const;
 
     std::optional<float> hoverPosition;
@@ -146,6 +154,10 @@ private:
     DrawnState drawnState;
     FrameClock clock;
     juce::Array<juce::Rectangle<int>> repaintExclusions;
+    // What the traces are drawn with, kept from paint to paint with their buffers.
+    FunctionOfXRenderer renderer;
+    juce::Path underTrace, line;
+    RepaintAreas moved;
     RefreshAttachment refresh;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyzer)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <utility>
 
@@ -37,8 +38,10 @@ float toDb (double power) noexcept
 SpectrumAnalyzerEngine::SpectrumAnalyzerEngine()
     : ring ((size_t) fftSize, 0.0f)
     , window ((size_t) fftSize, 0.0f)
-    , fftData ((size_t) fftSize)
-    , spectrum ((size_t) fftSize)
+    , fftData ((size_t) fftSize / 2)
+    , spectrum ((size_t) fftSize / 2)
+    , twiddles ((size_t) fftSize / 2)
+    , binPowers ((size_t) numBins, 0.0f)
     , smoothedPower ((size_t) numBins, 0.0f)
     , peakPower ((size_t) numBins, 0.0f)
     , powerSums ((size_t) numBins + 1, 0.0)
@@ -46,6 +49,10 @@ SpectrumAnalyzerEngine::SpectrumAnalyzerEngine()
     juce::dsp::WindowingFunction<float>::fillWindowingTables (
         window.data(), (size_t) fftSize, juce::dsp::WindowingFunction<float>::blackmanHarris, false);
     windowGain = 2.0f / std::accumulate (window.begin(), window.end(), 0.0f);
+
+    for (size_t k = 0; k < twiddles.size(); ++k)
+        twiddles[k] = (std::complex<float>) std::polar (
+            1.0, -juce::MathConstants<double>::twoPi * (double) k / fftSize);
 }
 
 void SpectrumAnalyzerEngine::write (const float* samples, int count) noexcept
@@ -182,27 +189,59 @@ bool SpectrumAnalyzerEngine::fade (float dt)
     return true;
 }
 
+// The windowed frame, oldest sample first, as the complex frame of half its length whose real
+// and imaginary parts are its even and odd samples; transformed, the bins of the real frame are
+// pulled apart from it.
 void SpectrumAnalyzerEngine::transform (float elapsedSeconds, float averagingMs)
 {
-    for (int i = 0; i < fftSize; ++i)
-        fftData[(size_t) i] = { ring[(size_t) ((writeIndex + i) % fftSize)] * window[(size_t) i], 0.0f };
+    auto* frame = reinterpret_cast<float*> (fftData.data());
+    const auto tail = fftSize - writeIndex;
+    for (int i = 0; i < tail; ++i)
+        frame[i] = ring[(size_t) (writeIndex + i)] * window[(size_t) i];
+    for (int i = tail; i < fftSize; ++i)
+        frame[i] = ring[(size_t) (i - tail)] * window[(size_t) i];
 
     fft.perform (fftData.data(), spectrum.data(), false);
+    takeBinPowers();
 
     const auto average =
         hasSpectrum ? std::exp (-elapsedSeconds * 1000.0f / std::max (averagingMs, 1.0f)) : 0.0f;
     const auto peakFall = std::pow (10.0f, -0.1f * peakFallDbPerSecond * elapsedSeconds);
+    const auto gainSquared = windowGain * windowGain;
 
     for (size_t k = 0; k < (size_t) numBins; ++k)
     {
-        const auto magnitude = std::abs (spectrum[k]) * windowGain;
-        const auto power = magnitude * magnitude;
-        smoothedPower[k] = average * smoothedPower[k] + (1.0f - average) * power;
+        smoothedPower[k] = average * smoothedPower[k] + (1.0f - average) * binPowers[k] * gainSquared;
         peakPower[k] = std::max (peakPower[k] * peakFall, smoothedPower[k]);
-        powerSums[k + 1] = powerSums[k] + (double) smoothedPower[k];
     }
+    for (size_t k = 0; k < (size_t) numBins; ++k)
+        powerSums[k + 1] = powerSums[k] + (double) smoothedPower[k];
 
     hasSpectrum = true;
+}
+
+// With z the half-length transform and m the conjugate of its mirrored bin z[N/2 - k], the even
+// samples' transform is (z + m) / 2 and the odd samples' (z - m) / 2i; bin k is the first plus
+// the second turned by e^(-2 pi i k / N). In real arithmetic, so that the loop is done a vector
+// at a time: the library's complex product guards against infinities at many times the cost.
+void SpectrumAnalyzerEngine::takeBinPowers() noexcept
+{
+    constexpr auto half = (size_t) fftSize / 2;
+    for (size_t k = 1; k < half; ++k)
+    {
+        const auto zr = spectrum[k].real(), zi = spectrum[k].imag();
+        const auto mr = spectrum[half - k].real(), mi = -spectrum[half - k].imag();
+        const auto evenR = 0.5f * (zr + mr), evenI = 0.5f * (zi + mi);
+        const auto oddR = 0.5f * (zi - mi), oddI = -0.5f * (zr - mr);
+        const auto wr = twiddles[k].real(), wi = twiddles[k].imag();
+        const auto xr = evenR + wr * oddR - wi * oddI, xi = evenI + wr * oddI + wi * oddR;
+        binPowers[k] = xr * xr + xi * xi;
+    }
+
+    // Bins 0 and N/2 are real: the sum and the difference of the even and odd samples' sums.
+    const auto zr = spectrum[0].real(), zi = spectrum[0].imag();
+    binPowers[0] = (zr + zi) * (zr + zi);
+    binPowers[half] = (zr - zi) * (zr - zi);
 }
 
 // Mean power over the bin positions [lo, hi]; narrow bands interpolate at the centre instead.
@@ -278,7 +317,8 @@ const std::vector<SpectrumAnalyzerEngine::VisibleChange>&
         drawnLevels.markDrawn (drawnPositions (levels, axis));
         drawnPeaks.markDrawn (drawnPositions (peaks, axis));
         if (n > 0)
-            changes.push_back ({ { 0, n }, { axis.top, axis.lowestY() } });
+            changes.push_back (
+                { { 0, n }, { axis.top, axis.lowestY() }, std::numeric_limits<float>::infinity() });
         return changes;
     }
 

@@ -60,13 +60,15 @@ public:
     const std::vector<VisibleChange>&
         takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown, double nowSeconds);
 
-    juce::dsp::FFT fft { fftOrder };
+    // The real frame is transformed as a complex frame of half its length, by the complex
+    // transform: JUCE's FFTW engine allocates inside its in-place real-only transform on every call.
+    juce::dsp::FFT fft { fftOrder - 1 };
     std::vector<float> ring;
     std::vector<float> window;
-    // The complex transform on a zero imaginary part: JUCE's FFTW engine allocates inside its
-    // in-place real-only transform on every call.
     std::vector<juce::dsp::Complex<float>> fftData;
     std::vector<juce::dsp::Complex<float>> spectrum;
+    std::vector<juce::dsp::Complex<float>> twiddles; // e^(-2 pi i k / fftSize), k below fftSize / 2
+    std::vector<float> binPowers;
     std::vector<float> smoothedPower;
     std::vector<float> peakPower;
     // Double: under loud bass a float running sum loses the quiet high bands entirely.
@@ -84,16 +86,21 @@ public:
     float alive = 0.0f;
     float idleTime = 1000.0f;
     float typicalGap = 0.0f;
+    /** A run of moved points carries its own span of y after this many points (8 pixels). */
+    static constexpr int pointsPerChange = 4;
+
     /** What the display last drew: the level and peak lines, and the fade it drew them at
         (negative: not drawn yet at this size). */
-    DrawnPoints drawnLevels;
-    DrawnPoints drawnPeaks;
+    DrawnPoints drawnLevels { pointsPerChange };
+    DrawnPoints drawnPeaks { pointsPerChange };
     float drawnAlive = -1.0f;
 
 private:
     bool trackStall (int arrived, float dt);
     bool fade (float dt);
     void transform (float elapsedSeconds, float averagingMs);
+    /** The power of each bin of the real frame's transform, from the half-length one. */
+    void takeBinPowers() noexcept;
     double bandPower (double lo, double hi, double centreBin) const noexcept;
     bool updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
     const std::vector<float>& drawnPositions (const std::vector<float>& values,

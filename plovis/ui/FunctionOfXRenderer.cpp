@@ -1,0 +1,471 @@
+#include "plovis/ui/FunctionOfXRenderer.h"
+
+#include "plovis/ui/SoftwareTarget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define PLOVIS_PIXELS_BY_FOUR 1
+#else
+#define PLOVIS_PIXELS_BY_FOUR 0
+#endif
+
+namespace plovis
+{
+namespace
+{
+using LinearGradient = juce::RenderingHelpers::GradientPixelIterators::Linear;
+
+/** JUCE's blending levels: 0 to 256 for none to all of a pixel; it draws 255 and above whole,
+    which blending at 256 does. */
+constexpr float levelsPerPixel = 256.0f;
+constexpr int wholeLevel = 255;
+constexpr int allOfAPixel = 256;
+
+/** std::ceil of a value at or above zero, without the library call SSE2 needs for it. */
+int ceilOfPositive (float x) noexcept
+{
+    const auto whole = (int) x;
+    return (float) whole < x ? whole + 1 : whole;
+}
+
+int blendLevelOf (float cover) noexcept
+{
+    const auto level = (int) (std::min (1.0f, std::abs (cover)) * levelsPerPixel);
+    return level >= wholeLevel ? allOfAPixel : level;
+}
+
+/** JUCE's PixelARGB::blend (source, level) on packed pixels, which at level 256 is blend (source):
+    the same arithmetic, written so that the compiler can do a row of it at once. */
+inline juce::uint32 maskComponents (juce::uint32 x) noexcept { return (x >> 8) & 0x00ff00ffu; }
+inline juce::uint32 clampComponents (juce::uint32 x) noexcept
+{
+    return (x | (0x01000100u - maskComponents (x))) & 0x00ff00ffu;
+}
+inline juce::uint32 blendArgb (juce::uint32 dest, juce::uint32 source, juce::uint32 level) noexcept
+{
+    const auto rb = maskComponents (level * (source & 0x00ff00ffu));
+    const auto ag = maskComponents (level * ((source >> 8) & 0x00ff00ffu));
+    const auto alpha = 0x100u - (ag >> 16);
+    const auto newRb = rb + maskComponents ((dest & 0x00ff00ffu) * alpha);
+    const auto newAg = ag + maskComponents (((dest >> 8) & 0x00ff00ffu) * alpha);
+    return clampComponents (newRb) | (clampComponents (newAg) << 8);
+}
+
+#if PLOVIS_PIXELS_BY_FOUR
+template <typename Value>
+__m128i load (const Value* four) noexcept
+{
+    return _mm_loadu_si128 (reinterpret_cast<const __m128i*> (four));
+}
+
+/** blendArgb on four pixels at once: each product of a component and a level or an alpha fits
+    in 16 bits, so the pairs of components are multiplied as the halves of each pixel. */
+inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
+{
+    const auto lowBytes = _mm_set1_epi32 (0x00ff00ff);
+    const auto whole = _mm_set1_epi16 (0x100);
+    const auto clamp = [&] (__m128i x)
+    {
+        return _mm_and_si128 (_mm_or_si128 (x, _mm_sub_epi16 (whole, _mm_srli_epi16 (x, 8))),
+                              _mm_set1_epi16 (0xff));
+    };
+    const auto times = [] (__m128i components, __m128i factor)
+    { return _mm_srli_epi16 (_mm_mullo_epi16 (components, factor), 8); };
+
+    const auto levelPairs = _mm_or_si128 (level, _mm_slli_epi32 (level, 16));
+    const auto rb = times (_mm_and_si128 (source, lowBytes), levelPairs);
+    const auto ag = times (_mm_srli_epi16 (source, 8), levelPairs);
+    const auto sourceAlpha = _mm_srli_epi32 (ag, 16);
+    const auto alphaPairs =
+        _mm_sub_epi16 (whole, _mm_or_si128 (sourceAlpha, _mm_slli_epi32 (sourceAlpha, 16)));
+    const auto newRb = _mm_add_epi16 (rb, times (_mm_and_si128 (dest, lowBytes), alphaPairs));
+    const auto newAg = _mm_add_epi16 (ag, times (_mm_srli_epi16 (dest, 8), alphaPairs));
+    return _mm_or_si128 (clamp (newRb), _mm_slli_epi16 (clamp (newAg), 8));
+}
+#endif
+
+} // namespace
+
+/** Adds to a column's cells (rows 0 to rows, the last one past the end) what a straight piece of
+    edge lying in the column between top and bottom (in rows from the column's first) gives each
+    of them, so that the running sum down the column is the signed area inside the path: width
+    for the cells wholly below the piece, a part of it for the cells it crosses. What lies above
+    the first row gives it its whole width; what lies below the last gives nothing. */
+void FunctionOfXRenderer::deposit (float* cells,
+                                   int rows,
+                                   float top,
+                                   float bottom,
+                                   float width,
+                                   Span& touched) noexcept
+{
+    if (bottom <= 0.0f)
+    {
+        cells[0] += width;
+        touched.add (0);
+        return;
+    }
+    if (top >= (float) rows)
+        return;
+
+    if (top < 0.0f || bottom > (float) rows)
+    {
+        // The piece is straight: the parts of its width above and below the rows are in
+        // proportion to the parts of its height.
+        const auto height = bottom - top;
+        if (top < 0.0f)
+            cells[0] += width * -top / height;
+        const auto inTop = std::max (top, 0.0f), inBottom = std::min (bottom, (float) rows);
+        width *= (inBottom - inTop) / height;
+        top = inTop;
+        bottom = inBottom;
+    }
+
+    // Both ends lie within the rows now, at or above zero, where truncating is flooring.
+    const auto first = (int) top;
+    const auto topFloor = (float) first;
+    const auto last = ceilOfPositive (bottom);
+    const auto bottomCeil = (float) last;
+
+    if (last <= first + 1)
+    {
+        // Within one cell: what lies below the piece's middle is covered.
+        const auto middle = 0.5f * (top + bottom) - topFloor;
+        cells[first] += width - width * middle;
+        cells[first + 1] += width * middle;
+        touched.add (first, first + 1);
+        return;
+    }
+
+    // Across several cells: a triangle in the first, a trapezoid in the last, an equal share of
+    // the slope in each between.
+    const auto perRow = 1.0f / (bottom - top);
+    const auto topPart = top - topFloor;
+    const auto firstArea = 0.5f * perRow * (1.0f - topPart) * (1.0f - topPart);
+    const auto bottomPart = bottom - bottomCeil + 1.0f;
+    const auto lastArea = 0.5f * perRow * bottomPart * bottomPart;
+    cells[first] += width * firstArea;
+
+    if (last == first + 2)
+    {
+        cells[first + 1] += width * (1.0f - firstArea - lastArea);
+    }
+    else
+    {
+        const auto secondArea = perRow * (1.5f - topPart);
+        cells[first + 1] += width * (secondArea - firstArea);
+        for (auto row = first + 2; row < last - 1; ++row)
+            cells[row] += width * perRow;
+        const auto beforeLast = secondArea + (float) (last - first - 3) * perRow;
+        cells[last - 1] += width * (1.0f - beforeLast - lastArea);
+    }
+    cells[last] += width * lastArea;
+    touched.add (first, last);
+}
+
+//==============================================================================
+/** Where the pixels go: a row at a time, in one colour or in JUCE's linear gradient. */
+class FunctionOfXRenderer::PixelSink
+{
+public:
+    PixelSink (const juce::Image::BitmapData& d, juce::PixelARGB c, std::vector<juce::PixelARGB>& scratch)
+        : data (d)
+        , colour (c)
+        , colours (scratch)
+    {
+    }
+
+    PixelSink (const juce::Image::BitmapData& d,
+               const juce::ColourGradient& g,
+               const juce::AffineTransform& t,
+               const juce::PixelARGB* table,
+               int entries,
+               std::vector<juce::PixelARGB>& scratch)
+        : data (d)
+        , colours (scratch)
+    {
+        // JUCE's gradient fills index their table's entries from 0 to the number less one.
+        gradient.emplace (g, t, table, entries - 1);
+    }
+
+    /** Blends columns from to to of a row of an area, the first of which is at x, by their levels. */
+    void blendRow (int x, int y, int from, int to, RowLevels levels)
+    {
+        const auto uniform = ! gradient.has_value() || gradient->vertical;
+        if (gradient.has_value())
+        {
+            gradient->setY (y);
+            if (uniform)
+                colour = gradient->getPixel (0);
+            else
+            {
+                colours.resize ((size_t) (to - from));
+                for (auto column = from; column < to; ++column)
+                    colours[(size_t) (column - from)] = gradient->getPixel (x + column);
+            }
+        }
+
+        auto* line = data.getPixelPointer (x, y);
+        if (data.pixelFormat == juce::Image::ARGB)
+        {
+            auto* pixels = reinterpret_cast<juce::uint32*> (line);
+            if (uniform)
+                blendArgbRow<true> (pixels, levels, from, to);
+            else
+                blendArgbRow<false> (pixels, levels, from, to);
+        }
+        else
+        {
+            auto* pixels = reinterpret_cast<juce::PixelRGB*> (line);
+            for (auto column = from; column < to; ++column)
+                pixels[column].blend (uniform ? colour : colours[(size_t) (column - from)],
+                                      (juce::uint32) levels.take (column));
+        }
+    }
+
+private:
+    template <bool uniform>
+    void blendArgbRow (juce::uint32* pixels, RowLevels levels, int from, int to) const noexcept
+    {
+        auto column = from;
+#if PLOVIS_PIXELS_BY_FOUR
+        const auto one = _mm_set1_epi32 ((int) colour.getNativeARGB());
+        const auto nextRow = _mm_set1_epi32 (levels.row + 1);
+        for (; column + 4 <= to; column += 4)
+        {
+            auto* crossed = reinterpret_cast<__m128i*> (levels.crossed + column);
+            const auto isBelow = _mm_cmplt_epi32 (load (levels.belowFrom + column), nextRow);
+            const auto level = _mm_add_epi32 (_mm_loadu_si128 (crossed),
+                                              _mm_and_si128 (load (levels.belowLevel + column), isBelow));
+            _mm_storeu_si128 (crossed, _mm_setzero_si128());
+            const auto source = uniform ? one : load (colours.data() + (column - from));
+            auto* dest = reinterpret_cast<__m128i*> (pixels + column);
+            _mm_storeu_si128 (dest, blendFour (_mm_loadu_si128 (dest), source, level));
+        }
+#endif
+        for (; column < to; ++column)
+        {
+            const auto level = levels.take (column);
+            const auto source =
+                uniform ? colour.getNativeARGB() : colours[(size_t) (column - from)].getNativeARGB();
+            pixels[column] = blendArgb (pixels[column], source, (juce::uint32) level);
+        }
+    }
+
+    const juce::Image::BitmapData& data;
+    juce::PixelARGB colour;
+    std::optional<LinearGradient> gradient;
+    std::vector<juce::PixelARGB>& colours;
+};
+
+void FunctionOfXRenderer::fillPath (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
+{
+    if (fillDirectly (g, path, fill))
+        return;
+
+    g.setFillType (fill);
+    g.fillPath (path);
+}
+
+void FunctionOfXRenderer::strokePath (juce::Graphics& g,
+                                      const juce::Path& path,
+                                      const juce::PathStrokeType& stroke,
+                                      const juce::FillType& fill)
+{
+    // The outline JUCE itself would fill, at the accuracy it would make it with.
+    stroke.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    fillPath (g, outline, fill);
+}
+
+bool FunctionOfXRenderer::fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
+{
+    if (fill.isTiledImage() || (fill.isGradient() && fill.gradient->isRadial)
+        || ! path.isUsingNonZeroWinding())
+        return false;
+
+    const auto target = SoftwareTarget::of (g);
+    if (! target.has_value())
+        return false;
+
+    const auto& clip = target->getClip();
+    if (clip.isEmpty() || path.isEmpty() || fill.isInvisible())
+        return true;
+
+    const auto& transform = target->getTransform();
+    const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer().getIntersection (
+        clip.getBounds());
+    if (bounds.isEmpty())
+        return true;
+
+    cutIntoPieces (path, transform, clip, bounds);
+    const juce::Image::BitmapData data (target->getImage(), juce::Image::BitmapData::readWrite);
+
+    // Set up as JUCE sets up the same fill: the gradient at pixel centres, through its own table.
+    if (fill.isGradient())
+    {
+        auto gradient = *fill.gradient;
+        gradient.multiplyOpacity (fill.getOpacity());
+        auto t = fill.transform.followedBy (transform).translated (-0.5f, -0.5f);
+        if (t.isOnlyTranslation())
+        {
+            gradient.point1.applyTransform (t);
+            gradient.point2.applyTransform (t);
+            t = {};
+        }
+        const auto* table = tableFor (gradient, t);
+        PixelSink sink (data, gradient, t, table, tableEntries, rowColours);
+        rasterise (sink, clip, bounds);
+    }
+    else
+    {
+        PixelSink sink (data, fill.colour.getPixelARGB(), rowColours);
+        rasterise (sink, clip, bounds);
+    }
+    return true;
+}
+
+void FunctionOfXRenderer::cutIntoPieces (const juce::Path& path,
+                                         const juce::AffineTransform& transform,
+                                         const juce::RectangleList<int>& clip,
+                                         juce::Rectangle<int> bounds)
+{
+    pieces.clear();
+    firstPiece.assign ((size_t) bounds.getWidth(), -1);
+    columnInClip.assign ((size_t) bounds.getWidth(), 0);
+    for (const auto& rectangle : clip)
+        if (const auto part = rectangle.getIntersection (bounds); ! part.isEmpty())
+            std::fill_n (columnInClip.begin() + (part.getX() - bounds.getX()), part.getWidth(), 1);
+
+    // The flattened path is closed, as JUCE fills it.
+    juce::PathFlatteningIterator edges (path, transform);
+    while (edges.next())
+        addEdge ({ edges.x1, edges.y1, edges.x2, edges.y2 }, bounds);
+}
+
+void FunctionOfXRenderer::addEdge (juce::Line<float> edge, juce::Rectangle<int> bounds)
+{
+    auto left = edge.getStart(), right = edge.getEnd();
+    // A vertical edge covers no width of any column, and one wholly below what is drawn covers
+    // nothing drawn; one that is not finite covers nothing known.
+    if (left.x == right.x || std::min (left.y, right.y) >= (float) bounds.getBottom()
+        || ! (std::isfinite (left.x + left.y) && std::isfinite (right.x + right.y)))
+        return;
+
+    const auto direction = right.x > left.x ? 1.0f : -1.0f;
+    if (right.x < left.x)
+        std::swap (left, right);
+
+    const auto slope = (right.y - left.y) / (right.x - left.x);
+    // The bounds lie on the image, at or right of zero.
+    const auto first = left.x <= (float) bounds.getX() ? bounds.getX() : (int) left.x;
+    const auto last = right.x >= (float) bounds.getRight() ? bounds.getRight() : ceilOfPositive (right.x);
+
+    for (auto column = first; column < last; ++column)
+    {
+        const auto index = (size_t) (column - bounds.getX());
+        const auto from = std::max (left.x, (float) column), to = std::min (right.x, (float) column + 1.0f);
+        if (! columnInClip[index] || to <= from)
+            continue;
+
+        const auto yFrom = left.y + (from - left.x) * slope, yTo = left.y + (to - left.x) * slope;
+        pieces.push_back (
+            { std::min (yFrom, yTo), std::max (yFrom, yTo), direction * (to - from), firstPiece[index] });
+        firstPiece[index] = (int) pieces.size() - 1;
+    }
+}
+
+void FunctionOfXRenderer::rasterise (PixelSink& sink,
+                                     const juce::RectangleList<int>& clip,
+                                     juce::Rectangle<int> bounds)
+{
+    for (const auto& rectangle : clip)
+    {
+        auto area = rectangle.getIntersection (bounds);
+        // Tall areas in bands, so that the levels of one stay a few hundred kilobytes at most.
+        const auto bandRows = std::max (1, maxLevelCells / std::max (1, area.getWidth()));
+        while (! area.isEmpty())
+            rasteriseArea (sink, area.removeFromTop (bandRows), bounds.getX());
+    }
+}
+
+// Column by column, each from its own pieces: the levels of the pixels the pieces cross, and
+// below them each column's coverage, which stays as it is down to the area's bottom. Then row by
+// row, each row's pixels from its first level to its last blended at once.
+void FunctionOfXRenderer::rasteriseArea (PixelSink& sink, juce::Rectangle<int> area, int firstColumn)
+{
+    const auto rows = area.getHeight(), width = area.getWidth();
+    const auto top = (float) area.getY();
+    // Kept all zero between areas: each column and each row clears what it used.
+    if ((int) cover.size() < rows + 1)
+        cover.resize ((size_t) rows + 1, 0.0f);
+    if ((int) levels.size() < rows * width)
+        levels.resize ((size_t) (rows * width), 0);
+    belowLevel.assign ((size_t) width, 0);
+    belowFrom.assign ((size_t) width, rows);
+    rowSpans.assign ((size_t) rows, {});
+    belowStarts.assign ((size_t) rows, {});
+
+    for (auto column = 0; column < width; ++column)
+    {
+        Span touched;
+        for (auto i = firstPiece[(size_t) (area.getX() + column - firstColumn)]; i >= 0;
+             i = pieces[(size_t) i].next)
+        {
+            const auto& piece = pieces[(size_t) i];
+            deposit (cover.data(), rows, piece.top - top, piece.bottom - top, piece.width, touched);
+        }
+        if (! touched.any())
+            continue;
+
+        auto sum = 0.0f;
+        for (auto row = touched.first; row <= touched.last; ++row)
+        {
+            sum += cover[(size_t) row];
+            cover[(size_t) row] = 0.0f;
+            if (const auto level = blendLevelOf (sum); level > 0 && row < rows)
+            {
+                levels[(size_t) (row * width + column)] = level;
+                rowSpans[(size_t) row].add (column);
+            }
+        }
+
+        if (const auto level = blendLevelOf (sum); level > 0 && touched.last + 1 < rows)
+        {
+            belowLevel[(size_t) column] = level;
+            belowFrom[(size_t) column] = touched.last + 1;
+            belowStarts[(size_t) (touched.last + 1)].add (column);
+        }
+    }
+
+    // A column below its pieces stays below them down to the bottom.
+    Span below;
+    for (auto row = 0; row < rows; ++row)
+    {
+        below.add (belowStarts[(size_t) row]);
+        auto span = rowSpans[(size_t) row];
+        span.add (below);
+        if (span.any())
+            sink.blendRow (area.getX(),
+                           area.getY() + row,
+                           span.first,
+                           span.last + 1,
+                           { levels.data() + row * width, belowFrom.data(), belowLevel.data(), row });
+    }
+}
+
+const juce::PixelARGB* FunctionOfXRenderer::tableFor (const juce::ColourGradient& gradient,
+                                                      const juce::AffineTransform& t)
+{
+    if (tableEntries == 0 || ! (gradient == tableGradient) || t != tableTransform)
+    {
+        tableEntries = gradient.createLookupTable (t, gradientTable);
+        tableGradient = gradient;
+        tableTransform = t;
+    }
+    return gradientTable.get();
+}
+} // namespace plovis

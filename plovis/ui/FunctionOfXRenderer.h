@@ -1,0 +1,116 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace plovis
+{
+/** Fills and strokes paths that are functions of x (a spectrum trace, a reduction curve, the
+    areas under them) as JUCE's software renderer does, at a cost set by what is repainted.
+
+    JUCE turns every path it fills into an edge table over the whole clip's bounds and then cuts it
+    to the clip's rectangles, so a trace repainted in a few narrow spans costs what it costs on the
+    whole screen. Here the path's edges are cut into pieces per device column, and each rectangle
+    of the clip is rasterised on its own, column by column: a column's coverage depends only on
+    the pieces that lie in it, so a rectangle costs its own pixels and the few pieces above them.
+    Coverage is the exact area of each pixel inside the path, under the non-zero rule, where JUCE
+    samples it in sub-scanlines: the two differ only at edges, by a few levels. The pixels are
+    blended by JUCE's own fillers with JUCE's own gradient tables, and strokes are outlined by JUCE,
+    so joints, caps, colours and gradients are JUCE's.
+
+    The renderer draws straight into the software renderer's target image within its clip
+    (SoftwareTarget). Where that is not at hand (another kind of context, a clip that is no list of
+    rectangles, a fill that is an image, a path under the even-odd rule) it leaves the path to
+    JUCE. Message thread only; its buffers are kept between paints. */
+class FunctionOfXRenderer
+{
+public:
+    /** Fills path with fill in g, as g.setFillType (fill) and g.fillPath (path) would. */
+    void fillPath (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill);
+
+    /** Strokes path with fill in g, as g.setFillType (fill) and g.strokePath (path, stroke) would. */
+    void strokePath (juce::Graphics& g,
+                     const juce::Path& path,
+                     const juce::PathStrokeType& stroke,
+                     const juce::FillType& fill);
+
+private:
+    /** A straight part of an edge within one device column: the y at its two ends, lowest first,
+        and its signed width (positive where the edge runs right). */
+    struct Piece
+    {
+        float top, bottom, width;
+        int next; // the next piece of the same column, or -1
+    };
+
+    /** The first and last of some columns (or rows), none when first is past last. */
+    struct Span
+    {
+        int first = std::numeric_limits<int>::max(), last = -1;
+
+        void add (int index) noexcept { add (index, index); }
+        void add (int from, int to) noexcept
+        {
+            first = std::min (first, from);
+            last = std::max (last, to);
+        }
+        void add (Span other) noexcept { add (other.first, other.last); }
+        bool any() const noexcept { return last >= first; }
+    };
+
+    /** The levels of one row of an area: those of the pixels its pieces crossed (cleared as they
+        are taken), and per column the level below the column's pieces and the row it starts at. */
+    struct RowLevels
+    {
+        int* crossed;
+        const int* belowFrom;
+        const int* belowLevel;
+        int row;
+
+        int take (int column) const noexcept
+        {
+            const auto level = crossed[column] + (belowFrom[column] <= row ? belowLevel[column] : 0);
+            crossed[column] = 0;
+            return level;
+        }
+    };
+
+    class PixelSink;
+
+    static void
+        deposit (float* cells, int rows, float top, float bottom, float width, Span& touched) noexcept;
+
+    /** Areas are rasterised in bands of rows of at most this many pixels. */
+    static constexpr int maxLevelCells = 1 << 16;
+
+    juce::Path outline;
+    std::vector<Piece> pieces;
+    std::vector<int> firstPiece;           // per column of the drawn bounds, or -1
+    std::vector<juce::uint8> columnInClip; // per column of the drawn bounds, 1 where it is
+    std::vector<float> cover;              // one column of an area, and one cell past it
+    std::vector<int> levels;               // per pixel of an area, row by row, where pieces cross it
+    std::vector<int> belowLevel;           // per column of an area, the level below its pieces
+    std::vector<int> belowFrom;            // and the row it starts at, from the area's top
+    std::vector<Span> rowSpans;            // per row of an area, the columns pieces cross
+    std::vector<Span> belowStarts;         // per row of an area, the columns whose level below starts there
+    std::vector<juce::PixelARGB> rowColours;
+    juce::HeapBlock<juce::PixelARGB> gradientTable;
+    juce::ColourGradient tableGradient;
+    juce::AffineTransform tableTransform;
+    int tableEntries = 0;
+
+    /** Draws into g's target when it can; false when the path is to be left to JUCE. */
+    bool fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill);
+    void cutIntoPieces (const juce::Path& path,
+                        const juce::AffineTransform& transform,
+                        const juce::RectangleList<int>& clip,
+                        juce::Rectangle<int> bounds);
+    void addEdge (juce::Line<float> edge, juce::Rectangle<int> bounds);
+    void rasterise (PixelSink& sink, const juce::RectangleList<int>& clip, juce::Rectangle<int> bounds);
+    void rasteriseArea (PixelSink& sink, juce::Rectangle<int> area, int firstColumn);
+    const juce::PixelARGB* tableFor (const juce::ColourGradient& gradient, const juce::AffineTransform& t);
+};
+} // namespace plovis

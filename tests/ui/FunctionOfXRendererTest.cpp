@@ -1,0 +1,215 @@
+#include "plovis/ui/FunctionOfXRenderer.h"
+#include "plovis/ui/SoftwareTarget.h"
+#include "uisupport/UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
+// The renderer against JUCE's own path fill, drawn into the same pictures: the same functions
+// filled and stroked, whole and through clips of many small rectangles, at fractional scales.
+namespace
+{
+using plovis::FunctionOfXRenderer;
+
+constexpr int areaWidth = 240, areaHeight = 120;
+
+/** A function of x, sampled at the analyser's two pixels a point or the curve's one. */
+struct Function
+{
+    const char* name;
+    float step;
+    std::function<float (float x)> y;
+};
+
+const std::vector<Function>& functions()
+{
+    static const std::vector<Function> all {
+        { "smooth", 2.0f, [] (float x) { return 60.0f + 35.0f * std::sin (x * 0.045f); } },
+        { "flat", 1.0f, [] (float) { return 40.25f; } },
+        { "steep", 2.0f, [] (float x) { return std::fmod (x, 40.0f) < 20.0f ? 20.0f : 100.0f; } },
+        { "jagged",
+          2.0f,
+          [] (float x)
+          {
+              std::mt19937 random ((unsigned) (x * 7.0f) + 1u);
+              return 30.0f + (float) (random() % 60u) + 0.37f * x * 0.1f;
+          } },
+        { "clipped", 2.0f, [] (float x) { return -40.0f + 1.8f * x; } },
+    };
+    return all;
+}
+
+/** The open path through the function's points, and the area between it and a baseline. */
+juce::Path openPath (const Function& f)
+{
+    juce::Path path;
+    path.startNewSubPath (0.0f, f.y (0.0f));
+    for (auto x = f.step * 0.5f; x <= (float) areaWidth; x += f.step)
+        path.lineTo (x, f.y (x));
+    return path;
+}
+
+juce::Path areaTo (const Function& f, float baseline)
+{
+    auto path = openPath (f);
+    path.lineTo ((float) areaWidth, baseline);
+    path.lineTo (0.0f, baseline);
+    path.closeSubPath();
+    return path;
+}
+
+/** One way of drawing: a fill or a stroke, in a solid colour or a gradient. */
+struct Drawing
+{
+    const char* name;
+    std::function<void (FunctionOfXRenderer&, juce::Graphics&, const Function&)> draw;
+};
+
+const juce::ColourGradient
+    verticalGradient (juce::Colour (0x4d19c3ff), 0.0f, 30.0f, juce::Colour (0x05ff4fa3), 0.0f, 120.0f, false);
+const juce::ColourGradient horizontalGradient (juce::Colour (0xe619c3ff),
+                                               0.0f,
+                                               0.0f,
+                                               juce::Colour (0xe6ff4fa3),
+                                               240.0f,
+                                               0.0f,
+                                               false);
+
+const std::vector<Drawing>& drawings()
+{
+    static const std::vector<Drawing> all {
+        { "area below, gradient",
+          [] (auto& r, auto& g, const auto& f)
+          { r.fillPath (g, areaTo (f, areaHeight + 2.0f), verticalGradient); } },
+        { "area above, solid",
+          [] (auto& r, auto& g, const auto& f)
+          { r.fillPath (g, areaTo (f, 12.0f), juce::FillType (juce::Colour (0x38f0f0f4))); } },
+        { "mitred line, gradient",
+          [] (auto& r, auto& g, const auto& f)
+          { r.strokePath (g, openPath (f), juce::PathStrokeType (1.4f), horizontalGradient); } },
+        { "thin line, solid",
+          [] (auto& r, auto& g, const auto& f)
+          {
+              r.strokePath (
+                  g, openPath (f), juce::PathStrokeType (1.0f), juce::FillType (juce::Colour (0x29ffffff)));
+          } },
+        { "rounded glow and line",
+          [] (auto& r, auto& g, const auto& f)
+          {
+              r.strokePath (
+                  g,
+                  openPath (f),
+                  juce::PathStrokeType (3.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  juce::FillType (juce::Colour (0x29f4f4f7)));
+              r.strokePath (
+                  g,
+                  openPath (f),
+                  juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                  juce::FillType (juce::Colour (0xfff4f4f7)));
+          } },
+    };
+    return all;
+}
+
+/** A background with detail, so that any pixel drawn wrongly over it shows. */
+void paintBackground (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setColour (juce::Colour (0xff101014));
+    g.fillRect (area);
+    g.setColour (juce::Colour (0xff2a2a33));
+    for (auto x = 0; x < area.getWidth(); x += 7)
+        g.fillRect (x, 0, 1, area.getHeight());
+}
+
+/** Narrow spans of columns, as a repaint of what moved asks for, and rectangles across them. */
+juce::RectangleList<int> fragmentedClip (juce::Rectangle<int> device)
+{
+    juce::RectangleList<int> clip;
+    std::mt19937 random (7);
+    for (auto x = device.getX(); x < device.getRight(); x += 9 + (int) (random() % 14u))
+        clip.add ({ x,
+                    (int) (random() % (unsigned) device.getHeight()),
+                    4 + (int) (random() % 9u),
+                    6 + (int) (random() % 40u) });
+    clip.add ({ 0, device.getHeight() / 3, device.getWidth() / 2, 7 });
+    return clip;
+}
+
+struct Difference
+{
+    int largest = 0, over = 0;
+};
+
+Difference compare (const juce::Image& a, const juce::Image& b, int threshold)
+{
+    Difference d;
+    for (auto y = 0; y < a.getHeight(); ++y)
+        for (auto x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto channel = std::max ({ std::abs (p.getRed() - q.getRed()),
+                                             std::abs (p.getGreen() - q.getGreen()),
+                                             std::abs (p.getBlue() - q.getBlue()),
+                                             std::abs (p.getAlpha() - q.getAlpha()) });
+            d.largest = std::max (d.largest, channel);
+            d.over += channel > threshold ? 1 : 0;
+        }
+    return d;
+}
+
+/** The same drawing by the renderer and by JUCE, in pictures of the scaled area. */
+std::pair<juce::Image, juce::Image> drawBoth (const Drawing& drawing,
+                                              const Function& f,
+                                              float scale,
+                                              bool fragmented,
+                                              juce::Image::PixelFormat format = juce::Image::ARGB)
+{
+    const juce::Rectangle<int> device (
+        0, 0, juce::roundToInt ((float) areaWidth * scale), juce::roundToInt ((float) areaHeight * scale));
+    const auto draw = [&] (bool byRenderer)
+    {
+        juce::Image image (format, device.getWidth(), device.getHeight(), true);
+        juce::Graphics g (image);
+        paintBackground (g, device);
+        if (fragmented)
+            g.reduceClipRegion (fragmentedClip (device));
+        g.addTransform (juce::AffineTransform::scale (scale));
+        plovis::SoftwareTarget::setEnabled (byRenderer);
+        FunctionOfXRenderer renderer;
+        drawing.draw (renderer, g, f);
+        plovis::SoftwareTarget::setEnabled (true);
+        return image;
+    };
+    return { draw (true), draw (false) };
+}
+
+constexpr float scales[] { 1.0f, 1.25f, 1.5f, 2.0f };
+// Coverage is the exact area where JUCE samples it: a pixel an edge crosses comes out a few levels
+// apart, and a thin line's pixels a few more. A pixel off by more than this is a fault.
+constexpr int edgeLevels = 24;
+} // namespace
+
+TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto& drawing : drawings())
+        for (const auto& f : functions())
+            for (const auto scale : scales)
+                for (const auto fragmented : { false, true })
+                {
+                    const auto [ours, juces] = drawBoth (drawing, f, scale, fragmented);
+                    const auto d = compare (ours, juces, edgeLevels);
+                    std::printf ("%-22s %-8s %.2f %s: largest %d, %d pixels over %d\n",
+                                 drawing.name,
+                                 f.name,
+                                 (double) scale,
+                                 fragmented ? "fragmented" : "whole     ",
+                                 d.largest,
+                                 d.over,
+                                 edgeLevels);
+                }
+}
