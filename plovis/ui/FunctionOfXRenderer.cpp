@@ -276,40 +276,114 @@ void FunctionOfXRenderer::strokePath (juce::Graphics& g,
                                       const juce::PathStrokeType& stroke,
                                       const juce::FillType& fill)
 {
+    if (strokeDirectly (g, path, stroke, fill))
+        return;
+
     // The outline JUCE itself would fill, at the accuracy it would make it with.
     stroke.createStrokedPath (outline, path, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
     fillPath (g, outline, fill);
 }
 
-bool FunctionOfXRenderer::fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
+bool FunctionOfXRenderer::strokeDirectly (juce::Graphics& g,
+                                          const juce::Path& path,
+                                          const juce::PathStrokeType& stroke,
+                                          const juce::FillType& fill)
 {
-    if (fill.isTiledImage() || (fill.isGradient() && fill.gradient->isRadial)
-        || ! path.isUsingNonZeroWinding())
+    if (stroke.getJointStyle() != juce::PathStrokeType::mitered
+        || stroke.getEndStyle() != juce::PathStrokeType::butt || ! isDrawable (fill))
         return false;
 
     const auto target = SoftwareTarget::of (g);
     if (! target.has_value())
         return false;
 
-    const auto& clip = target->getClip();
-    if (clip.isEmpty() || path.isEmpty() || fill.isInvisible())
-        return true;
+    // A stroke of the scaled line is the scaled stroke only where the scale is the same both ways.
+    const auto& t = target->getTransform();
+    if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 != t.mat11 || ! (t.mat00 > 0.0f)
+        || ! takePolyline (path, t))
+        return false;
+
+    if (stroke.getStrokeThickness() > 0.0f)
+    {
+        const auto& polygon = mitred.of (polyline, stroke.getStrokeThickness() * t.mat00);
+        fillWith (*target,
+                  juce::Rectangle<float>::findAreaContainingPoints (polygon.data(), (int) polygon.size()),
+                  fill,
+                  [&] (juce::Rectangle<int> bounds)
+                  {
+                      for (size_t i = 1; i < polygon.size(); ++i)
+                          addEdge ({ polygon[i - 1], polygon[i] }, bounds);
+                      addEdge ({ polygon.back(), polygon.front() }, bounds);
+                  });
+    }
+    return true;
+}
+
+bool FunctionOfXRenderer::takePolyline (const juce::Path& path, const juce::AffineTransform& t)
+{
+    polyline.clear();
+    for (juce::Path::Iterator element (path); element.next();)
+    {
+        const auto isStart = element.elementType == juce::Path::Iterator::startNewSubPath;
+        if (isStart != polyline.empty() || ! (isStart || element.elementType == juce::Path::Iterator::lineTo))
+            return false;
+        polyline.push_back (juce::Point<float> (element.x1, element.y1).transformedBy (t));
+    }
+    return polyline.size() >= 2;
+}
+
+bool FunctionOfXRenderer::isDrawable (const juce::FillType& fill) noexcept
+{
+    return ! fill.isTiledImage() && ! (fill.isGradient() && fill.gradient->isRadial);
+}
+
+bool FunctionOfXRenderer::fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
+{
+    if (! isDrawable (fill) || ! path.isUsingNonZeroWinding())
+        return false;
+
+    const auto target = SoftwareTarget::of (g);
+    if (! target.has_value())
+        return false;
 
     const auto& transform = target->getTransform();
-    const auto bounds = path.getBoundsTransformed (transform).getSmallestIntegerContainer().getIntersection (
-        clip.getBounds());
+    fillWith (*target,
+              path.getBoundsTransformed (transform),
+              fill,
+              [&] (juce::Rectangle<int> bounds)
+              {
+                  // The flattened path is closed, as JUCE fills it.
+                  juce::PathFlatteningIterator edges (path, transform);
+                  while (edges.next())
+                      addEdge ({ edges.x1, edges.y1, edges.x2, edges.y2 }, bounds);
+              });
+    return true;
+}
+
+template <typename AddEdges>
+void FunctionOfXRenderer::fillWith (const SoftwareTarget& target,
+                                    juce::Rectangle<float> drawn,
+                                    const juce::FillType& fill,
+                                    AddEdges&& addEdges)
+{
+    const auto& clip = target.getClip();
+    if (clip.isEmpty() || drawn.isEmpty() || fill.isInvisible())
+        return;
+
+    const auto bounds = drawn.getSmallestIntegerContainer().getIntersection (clip.getBounds());
     if (bounds.isEmpty())
-        return true;
+        return;
 
-    cutIntoPieces (path, transform, clip, bounds);
-    const juce::Image::BitmapData data (target->getImage(), juce::Image::BitmapData::readWrite);
+    startPieces (clip, bounds);
+    addEdges (bounds);
 
+    const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
     // Set up as JUCE sets up the same fill: the gradient at pixel centres, through its own table.
     if (fill.isGradient())
     {
         auto gradient = *fill.gradient;
         gradient.multiplyOpacity (fill.getOpacity());
-        auto t = fill.transform.followedBy (transform).translated (-0.5f, -0.5f);
+        auto t = fill.transform.followedBy (target.getTransform()).translated (-0.5f, -0.5f);
         if (t.isOnlyTranslation())
         {
             gradient.point1.applyTransform (t);
@@ -325,13 +399,9 @@ bool FunctionOfXRenderer::fillDirectly (juce::Graphics& g, const juce::Path& pat
         PixelSink sink (data, fill.colour.getPixelARGB(), rowColours);
         rasterise (sink, clip, bounds);
     }
-    return true;
 }
 
-void FunctionOfXRenderer::cutIntoPieces (const juce::Path& path,
-                                         const juce::AffineTransform& transform,
-                                         const juce::RectangleList<int>& clip,
-                                         juce::Rectangle<int> bounds)
+void FunctionOfXRenderer::startPieces (const juce::RectangleList<int>& clip, juce::Rectangle<int> bounds)
 {
     pieces.clear();
     firstPiece.assign ((size_t) bounds.getWidth(), -1);
@@ -339,11 +409,6 @@ void FunctionOfXRenderer::cutIntoPieces (const juce::Path& path,
     for (const auto& rectangle : clip)
         if (const auto part = rectangle.getIntersection (bounds); ! part.isEmpty())
             std::fill_n (columnInClip.begin() + (part.getX() - bounds.getX()), part.getWidth(), 1);
-
-    // The flattened path is closed, as JUCE fills it.
-    juce::PathFlatteningIterator edges (path, transform);
-    while (edges.next())
-        addEdge ({ edges.x1, edges.y1, edges.x2, edges.y2 }, bounds);
 }
 
 void FunctionOfXRenderer::addEdge (juce::Line<float> edge, juce::Rectangle<int> bounds)

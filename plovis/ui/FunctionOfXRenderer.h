@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plovis/ui/MitredOutline.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 
 namespace plovis
 {
+class SoftwareTarget;
+
 /** Fills and strokes paths that are functions of x (a spectrum trace, a reduction curve, the
     areas under them) as JUCE's software renderer does, at a cost set by what is repainted.
 
@@ -87,6 +91,8 @@ private:
     static constexpr int maxLevelCells = 1 << 16;
 
     juce::Path outline;
+    MitredOutline mitred;
+    std::vector<juce::Point<float>> polyline;
     std::vector<Piece> pieces;
     std::vector<int> firstPiece;           // per column of the drawn bounds, or -1
     std::vector<juce::uint8> columnInClip; // per column of the drawn bounds, 1 where it is
@@ -104,10 +110,24 @@ private:
 
     /** Draws into g's target when it can; false when the path is to be left to JUCE. */
     bool fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill);
-    void cutIntoPieces (const juce::Path& path,
-                        const juce::AffineTransform& transform,
-                        const juce::RectangleList<int>& clip,
-                        juce::Rectangle<int> bounds);
+    /** Strokes a path of straight lines with mitred joints and butt ends into g's target, from
+        its outline made here; false when JUCE is to make the outline. */
+    bool strokeDirectly (juce::Graphics& g,
+                         const juce::Path& path,
+                         const juce::PathStrokeType& stroke,
+                         const juce::FillType& fill);
+    /** Takes the points of a path that is one run of straight lines, transformed; false for any
+        other path. */
+    bool takePolyline (const juce::Path& path, const juce::AffineTransform& t);
+    static bool isDrawable (const juce::FillType& fill) noexcept;
+    /** Fills what addEdges adds, within drawn (the device area it lies in), through the target's
+        clip. */
+    template <typename AddEdges>
+    void fillWith (const SoftwareTarget& target,
+                   juce::Rectangle<float> drawn,
+                   const juce::FillType& fill,
+                   AddEdges&& addEdges);
+    void startPieces (const juce::RectangleList<int>& clip, juce::Rectangle<int> bounds);
     void addEdge (juce::Line<float> edge, juce::Rectangle<int> bounds);
     void rasterise (PixelSink& sink, const juce::RectangleList<int>& clip, juce::Rectangle<int> bounds);
     void rasteriseArea (PixelSink& sink, juce::Rectangle<int> area, int firstColumn);

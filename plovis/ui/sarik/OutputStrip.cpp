@@ -416,11 +416,16 @@ void OutputStrip::paintPanel (juce::Graphics& g, Finish finish)
 
 // Everything the panel's pixels depend on beyond the device scale and position: its texts are
 // set in the skin's faces, and its plate is drawn at the scale the plate's image was made at.
-juce::String OutputStrip::panelKey (Finish finish) const
+const juce::String& OutputStrip::panelKey (Finish finish) const
 {
-    return "sarik.outputStrip|" + label + "|" + juce::String (static_cast<int> (finish)) + "|"
-           + SharedImageCache::keyOf (plateCache.scale) + "|" + meterArea.toString() + "|"
-           + readoutArea.toString() + "|" + getPaletteKey();
+    // Asked at every paint, and the same until the layout, the finish or the skin changes.
+    const PanelFrom from { finish, plateCache.scale, meterArea, readoutArea, getPaletteKey() };
+    if (! (from == panel.from) || panel.key.isEmpty())
+        panel = { from,
+                  "sarik.outputStrip|" + label + "|" + juce::String (static_cast<int> (finish)) + "|"
+                      + SharedImageCache::keyOf (plateCache.scale) + "|" + meterArea.toString() + "|"
+                      + readoutArea.toString() + "|" + from.palette };
+    return panel.key;
 }
 
 void OutputStrip::paint (juce::Graphics& g)
@@ -431,14 +436,16 @@ void OutputStrip::paint (juce::Graphics& g)
     panelCopy.drawPainted (
         g, *this, getLocalBounds(), panelKey (finish), [&] (juce::Graphics& pg) { paintPanel (pg, finish); });
 
-    drawValueText (g,
-                   readoutArea,
-                   readoutOf (maxDb),
-                   13.5f,
-                   {},
-                   1.0f,
-                   juce::Justification::centred,
-                   maxDb >= clipDb ? red : brightWhite);
+    // The bars repaint at every frame with signal, the readout only when it changes.
+    if (g.clipRegionIntersects (readoutArea.getSmallestIntegerContainer()))
+        drawValueText (g,
+                       readoutArea,
+                       readoutOf (maxDb),
+                       13.5f,
+                       {},
+                       1.0f,
+                       juce::Justification::centred,
+                       maxDb >= clipDb ? red : brightWhite);
 
     for (size_t c = 0; c < channels.size(); ++c)
         if (channels[c].clip)

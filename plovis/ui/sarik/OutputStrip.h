@@ -83,7 +83,7 @@ public:
 
 private:
     void paintPanel (juce::Graphics& g, Finish finish);
-    juce::String panelKey (Finish finish) const;
+    const juce::String& panelKey (Finish finish) const;
     juce::ColourGradient makeMeterGradient (float alpha) const;
     juce::ColourGradient makeColumnGloss (float x, float w) const;
     static void drawClipLamp (juce::Graphics& g, juce::Point<float> centre, float r);
@@ -124,6 +124,22 @@ private:
         juce::String text;
     };
     mutable Readout readout;
+    /** What the panel's key was last made from, and the key. */
+    struct PanelFrom
+    {
+        Finish finish {};
+        float scale = 0.0f;
+        juce::Rectangle<float> meterArea, readoutArea;
+        juce::String palette;
+
+        bool operator== (const PanelFrom&) const = default;
+    };
+    struct PanelKey
+    {
+        PanelFrom from;
+        juce::String key;
+    };
+    mutable PanelKey panel;
     RefreshAttachment vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputStrip)
