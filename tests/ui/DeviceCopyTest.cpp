@@ -55,10 +55,12 @@ struct LayerWidget final : juce::Component
     juce::Image layer = makeLayer();
     juce::String key = "layer";
     juce::Point<float> topLeft { 1.3f, 2.6f };
+    float opacity = 1.0f;
     plovis::DeviceCopy copy;
 
     void paint (juce::Graphics& g) override
     {
+        g.setOpacity (opacity);
         switch (mode)
         {
             case Mode::snappedDirect:
@@ -182,6 +184,26 @@ TEST (DeviceCopy, OpaqueLayersShowTheSamePixelsAsDrawingEveryPaint)
             EXPECT_EQ (differingPixels (expected, first, 2), 0);
             EXPECT_EQ (differingPixels (first, second, 0), 0);
             EXPECT_EQ (w.widget.copy.getRenders(), 1);
+        }
+}
+
+// A widget fading an image in draws it at the context's opacity, copied or not, opaque or not.
+TEST (DeviceCopy, DrawsAtTheOpacityOfTheContextAsJuceDoes)
+{
+    using Mode = LayerWidget::Mode;
+    for (const auto& c : scaleCases)
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        {
+            SCOPED_TRACE (juce::String (c.interfaceScale) + " x " + juce::String (c.displayScale)
+                          + (format == juce::Image::RGB ? ", opaque" : ", with alpha"));
+            plovis::SharedImageCache::getInstance()->clear();
+            Window w (c.interfaceScale);
+            w.widget.layer = makeLayer (format);
+            w.widget.opacity = 0.45f;
+            const auto expected = w.render (Mode::snappedDirect, c.displayScale);
+            const auto copied = w.render (Mode::snappedCopy, c.displayScale);
+
+            EXPECT_EQ (differingPixels (expected, copied, 2), 0);
         }
 }
 

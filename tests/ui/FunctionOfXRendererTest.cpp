@@ -62,10 +62,17 @@ juce::Path areaTo (const Function& f, float baseline)
     return path;
 }
 
-/** One way of drawing: a fill or a stroke, in a solid colour or a gradient. */
+/** One way of drawing: a fill or a stroke, in a solid colour or a gradient, and how far from
+    JUCE's picture of it the renderer's may be: the largest difference of a channel, and the share
+    of the picture's pixels more than a few levels off. JUCE takes an edge's x once a step down a
+    scanline where the renderer takes the exact area, so a pixel an edge crosses is a few levels
+    apart; along a bright line the pixels are a tenth of their coverage apart at most, and a few
+    in a hundred of them more than a few levels. */
 struct Drawing
 {
     const char* name;
+    int largest;
+    double shareOverFewLevels;
     std::function<void (FunctionOfXRenderer&, juce::Graphics&, const Function&)> draw;
 };
 
@@ -83,21 +90,31 @@ const std::vector<Drawing>& drawings()
 {
     static const std::vector<Drawing> all {
         { "area below, gradient",
+          8,
+          0.0002,
           [] (auto& r, auto& g, const auto& f)
           { r.fillPath (g, areaTo (f, areaHeight + 2.0f), verticalGradient); } },
         { "area above, solid",
+          8,
+          0.0002,
           [] (auto& r, auto& g, const auto& f)
           { r.fillPath (g, areaTo (f, 12.0f), juce::FillType (juce::Colour (0x38f0f0f4))); } },
         { "mitred line, gradient",
+          22,
+          0.011,
           [] (auto& r, auto& g, const auto& f)
           { r.strokePath (g, openPath (f), juce::PathStrokeType (1.4f), horizontalGradient); } },
         { "thin line, solid",
+          5,
+          0.0002,
           [] (auto& r, auto& g, const auto& f)
           {
               r.strokePath (
                   g, openPath (f), juce::PathStrokeType (1.0f), juce::FillType (juce::Colour (0x29ffffff)));
           } },
         { "rounded glow and line",
+          24,
+          0.011,
           [] (auto& r, auto& g, const auto& f)
           {
               r.strokePath (
@@ -188,9 +205,7 @@ std::pair<juce::Image, juce::Image> drawBoth (const Drawing& drawing,
 }
 
 constexpr float scales[] { 1.0f, 1.25f, 1.5f, 2.0f };
-// Coverage is the exact area where JUCE samples it: a pixel an edge crosses comes out a few levels
-// apart, and a thin line's pixels a few more. A pixel off by more than this is a fault.
-constexpr int edgeLevels = 24;
+constexpr int fewLevels = 4;
 } // namespace
 
 TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
@@ -202,14 +217,13 @@ TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
                 for (const auto fragmented : { false, true })
                 {
                     const auto [ours, juces] = drawBoth (drawing, f, scale, fragmented);
-                    const auto d = compare (ours, juces, edgeLevels);
-                    std::printf ("%-22s %-8s %.2f %s: largest %d, %d pixels over %d\n",
-                                 drawing.name,
-                                 f.name,
-                                 (double) scale,
-                                 fragmented ? "fragmented" : "whole     ",
-                                 d.largest,
-                                 d.over,
-                                 edgeLevels);
+                    const auto d = compare (ours, juces, fewLevels);
+                    const auto share = d.over / (double) (ours.getWidth() * ours.getHeight());
+                    SCOPED_TRACE (juce::String (drawing.name) + ", " + f.name + " at " + juce::String (scale)
+                                  + (fragmented ? ", through a fragmented clip" : ", whole") + ": largest "
+                                  + juce::String (d.largest) + ", " + juce::String (d.over) + " pixels over "
+                                  + juce::String (fewLevels));
+                    EXPECT_LE (d.largest, drawing.largest);
+                    EXPECT_LE (share, drawing.shareOverFewLevels);
                 }
 }
