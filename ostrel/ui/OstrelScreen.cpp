@@ -651,6 +651,25 @@ void OstrelScreen::paintOverChildren (juce::Graphics& g)
     paintHandles (g, geometry, s);
 }
 
+// A logarithm and a power a column, worked out once for a graph rather than at every paint.
+const std::vector<OstrelScreen::CurveColumn>& OstrelScreen::curveColumnsOf (const ScreenGeometry& geometry)
+{
+    const auto& graph = geometry.graph;
+    const ColumnsFor now { graph, geometry.minHz, geometry.maxHz };
+    if (now == curveColumnsFor && ! curveColumns.empty())
+        return curveColumns;
+
+    curveColumnsFor = now;
+    curveColumns.clear();
+    const auto add = [&] (float x) {
+        curveColumns.push_back ({ x, ReductionCurve::positionOf (geometry.xToFrequency (x)) });
+    };
+    add (graph.getX());
+    for (auto x = graph.getX() + 1.0f; x < graph.getRight() + 1.0f; x += 1.0f)
+        add (juce::jmin (x, graph.getRight()));
+    return curveColumns;
+}
+
 void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry)
 {
     const auto& graph = geometry.graph;
@@ -658,24 +677,24 @@ void OstrelScreen::paintCurve (juce::Graphics& g, const ScreenGeometry& geometry
     // A column too shallow to count lies on the zero line itself, so a flat run is one straight
     // segment along it: its pixels then depend on nothing beyond the run's ends, and a band that
     // lands far away cannot tilt it.
-    const auto yAt = [&] (float x)
+    const auto pointAt = [&] (const CurveColumn& column)
     {
-        const auto y = geometry.reductionToY (curve.getReductionAt (geometry.xToFrequency (x)));
-        return y - zeroY < flatPixels ? zeroY : y;
+        const auto y = geometry.reductionToY (curve.getReductionAt (column.position));
+        return juce::Point<float> (column.x, y - zeroY < flatPixels ? zeroY : y);
     };
     const auto isFlat = [&] (float y) { return y == zeroY; };
 
+    const auto& columns = curveColumnsOf (geometry);
     auto& path = curveLine;
     path.clear();
-    juce::Point<float> previous (graph.getX(), yAt (graph.getX()));
+    auto previous = pointAt (columns.front());
     path.startNewSubPath (previous);
     auto previousFlat = isFlat (previous.y);
 
     // Runs of zero reduction become single straight segments.
-    for (auto x = graph.getX() + 1.0f; x < graph.getRight() + 1.0f; x += 1.0f)
+    for (auto column = columns.begin() + 1; column != columns.end(); ++column)
     {
-        const juce::Point<float> point (juce::jmin (x, graph.getRight()),
-                                        yAt (juce::jmin (x, graph.getRight())));
+        const auto point = pointAt (*column);
         const auto flat = isFlat (point.y);
 
         if (! flat && previousFlat && previous.x > path.getCurrentPosition().x)

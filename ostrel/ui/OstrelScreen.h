@@ -196,6 +196,22 @@ private:
     // What the curve is drawn with, kept from paint to paint with their buffers.
     plovis::FunctionOfXRenderer renderer;
     juce::Path curveLine, curveArea;
+    /** The curve is drawn a pixel at a time across the graph: each column's x and where it lies
+        among the bands, for the graph and the span they were worked out for. */
+    struct CurveColumn
+    {
+        float x;
+        ReductionCurve::Position position;
+    };
+    struct ColumnsFor
+    {
+        juce::Rectangle<float> graph;
+        float minHz = 0.0f, maxHz = 0.0f;
+
+        bool operator== (const ColumnsFor&) const = default;
+    };
+    std::vector<CurveColumn> curveColumns;
+    ColumnsFor curveColumnsFor;
     DrawnLabel drawnPeakLabel, drawnReadout;
     bool drawnKeyWarning = false;
     juce::String helpText;
@@ -223,6 +239,7 @@ private:
     void renderScaleLayers (float s, const juce::String& key);
     juce::Image renderGrid (float s);
     std::array<juce::Image, 3> renderScales (float s);
+    const std::vector<CurveColumn>& curveColumnsOf (const ScreenGeometry& geometry);
     void paintCurve (juce::Graphics& g, const ScreenGeometry& geometry);
     void paintPeakLabel (juce::Graphics& g, const ScreenGeometry& geometry, float s);
     static juce::Rectangle<float> keyWarningArea (const ScreenGeometry& geometry);

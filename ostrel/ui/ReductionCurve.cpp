@@ -50,14 +50,12 @@ bool ReductionCurve::advance (const Bands& engineDb, float mix, bool bypassed, d
     return changed;
 }
 
-float ReductionCurve::getReductionAt (float hz) const noexcept
+ReductionCurve::Position ReductionCurve::positionOf (float hz) noexcept
 {
     const auto raw = std::log (hz / lowestHz) / std::log (decades) * (float) numBands - 0.5f;
     const auto pos = std::isfinite (raw) ? raw : 0.0f;
     const auto i = juce::jlimit (0, numBands - 1, (int) std::floor (pos));
-    const auto j = juce::jmin (i + 1, numBands - 1);
-    const auto t = juce::jlimit (0.0f, 1.0f, pos - (float) i);
-    return displayedDb[(size_t) i] + (displayedDb[(size_t) j] - displayedDb[(size_t) i]) * t;
+    return { i, juce::jmin (i + 1, numBands - 1), juce::jlimit (0.0f, 1.0f, pos - (float) i) };
 }
 
 int ReductionCurve::getStrongestBand() const noexcept

@@ -21,8 +21,22 @@ public:
         1/60 s when rising, 30 % when falling. True when any band moved. */
     bool advance (const Bands& engineDb, float mix, bool bypassed, double dt) noexcept;
 
+    /** Where a frequency lies among the bands: between band first and the next, a fraction
+        along. */
+    struct Position
+    {
+        int first = 0, next = 0;
+        float along = 0.0f;
+    };
+    static Position positionOf (float hz) noexcept;
+
     /** The displayed curve at a frequency, linear between band centres. */
-    float getReductionAt (float hz) const noexcept;
+    float getReductionAt (float hz) const noexcept { return getReductionAt (positionOf (hz)); }
+    float getReductionAt (Position p) const noexcept
+    {
+        const auto from = displayedDb[(std::size_t) p.first];
+        return from + (displayedDb[(std::size_t) p.next] - from) * p.along;
+    }
 
     /** The band with the largest reduction, the lowest among equals. */
     int getStrongestBand() const noexcept;

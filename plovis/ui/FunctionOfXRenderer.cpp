@@ -289,8 +289,7 @@ bool FunctionOfXRenderer::strokeDirectly (juce::Graphics& g,
                                           const juce::PathStrokeType& stroke,
                                           const juce::FillType& fill)
 {
-    if (stroke.getJointStyle() != juce::PathStrokeType::mitered
-        || stroke.getEndStyle() != juce::PathStrokeType::butt || ! isDrawable (fill))
+    if (! isDrawable (fill))
         return false;
 
     const auto target = SoftwareTarget::of (g);
@@ -305,7 +304,9 @@ bool FunctionOfXRenderer::strokeDirectly (juce::Graphics& g,
 
     if (stroke.getStrokeThickness() > 0.0f)
     {
-        const auto& polygon = mitred.of (polyline, stroke.getStrokeThickness() * t.mat00);
+        const auto& polygon = strokeOutline.of (
+            polyline,
+            { stroke.getStrokeThickness() * t.mat00, stroke.getJointStyle(), stroke.getEndStyle() });
         fillWith (*target,
                   juce::Rectangle<float>::findAreaContainingPoints (polygon.data(), (int) polygon.size()),
                   fill,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plovis/ui/MitredOutline.h"
+#include "plovis/ui/StrokeOutline.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,8 +22,9 @@ class SoftwareTarget;
     the pieces that lie in it, so a rectangle costs its own pixels and the few pieces above them.
     Coverage is the exact area of each pixel inside the path, under the non-zero rule, where JUCE
     samples it in sub-scanlines: the two differ only at edges, by a few levels. The pixels are
-    blended by JUCE's own fillers with JUCE's own gradient tables, and strokes are outlined by JUCE,
-    so joints, caps, colours and gradients are JUCE's.
+    blended as JUCE's own fillers blend them, with JUCE's own gradient tables, and a stroke of
+    straight lines is outlined as JUCE's stroker outlines it (StrokeOutline; JUCE outlines any
+    other), so joints, caps, colours and gradients are JUCE's.
 
     The renderer draws straight into the software renderer's target image within its clip
     (SoftwareTarget). Where that is not at hand (another kind of context, a clip that is no list of
@@ -91,7 +92,7 @@ private:
     static constexpr int maxLevelCells = 1 << 16;
 
     juce::Path outline;
-    MitredOutline mitred;
+    StrokeOutline strokeOutline;
     std::vector<juce::Point<float>> polyline;
     std::vector<Piece> pieces;
     std::vector<int> firstPiece;           // per column of the drawn bounds, or -1
@@ -110,8 +111,8 @@ private:
 
     /** Draws into g's target when it can; false when the path is to be left to JUCE. */
     bool fillDirectly (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill);
-    /** Strokes a path of straight lines with mitred joints and butt ends into g's target, from
-        its outline made here; false when JUCE is to make the outline. */
+    /** Strokes a path of straight lines into g's target, from its outline made here; false when
+        JUCE is to make the outline. */
     bool strokeDirectly (juce::Graphics& g,
                          const juce::Path& path,
                          const juce::PathStrokeType& stroke,

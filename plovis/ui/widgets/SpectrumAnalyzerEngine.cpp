@@ -83,6 +83,8 @@ void SpectrumAnalyzerEngine::setSpan (float minHzToUse, float topHzToUse, int nu
     levels.resize ((size_t) numPoints, floorDb);
     peaks.resize ((size_t) numPoints, floorDb);
     positions.reserve ((size_t) numPoints);
+    pointBands.resize ((size_t) numPoints);
+    placedFor = {};
     drawnAlive = -1.0f;
 }
 
@@ -266,28 +268,46 @@ double SpectrumAnalyzerEngine::bandPower (double lo, double hi, double centreBin
     return (sumTo (hi) - sumTo (lo)) / (hi - lo);
 }
 
-bool SpectrumAnalyzerEngine::updatePoints (float dt,
-                                           float sampleRate,
-                                           const SpectrumAnalyzerBallistics& ballistics)
+// Three exponentials and a logarithm a point, worked out once for a rate, a span and ballistics
+// rather than at every frame.
+void SpectrumAnalyzerEngine::placePoints (float sampleRate,
+                                          const SpectrumAnalyzerBallistics& ballistics) noexcept
 {
-    bool moved = false;
-    const auto n = levels.size();
+    const PlacedFor now { sampleRate, ballistics.smoothingOctaves, ballistics.slopeDbPerOctave };
+    if (now == placedFor)
+        return;
+    placedFor = now;
+
+    const auto n = pointBands.size();
     const auto logSpan = std::log ((double) topHz / (double) minHz);
     const auto binWidth = (double) sampleRate / (double) fftSize;
     const auto halfWidth = std::exp2 ((double) ballistics.smoothingOctaves * 0.5);
-    const auto rise = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.riseMs, 0.1f));
-    const auto fall = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.fallMs, 0.1f));
     const auto pointHz = [&] (double position)
     { return (double) minHz * std::exp (logSpan * position / (double) n); };
 
     for (size_t i = 0; i < n; ++i)
     {
         const auto centre = pointHz ((double) i + 0.5);
-        const auto lo = std::min (pointHz ((double) i), centre / halfWidth) / binWidth;
-        const auto hi = std::max (pointHz ((double) i + 1.0), centre * halfWidth) / binWidth;
+        pointBands[i] = { std::min (pointHz ((double) i), centre / halfWidth) / binWidth,
+                          std::max (pointHz ((double) i + 1.0), centre * halfWidth) / binWidth,
+                          centre / binWidth,
+                          ballistics.slopeDbPerOctave * (float) std::log2 (centre / 1000.0) };
+    }
+}
 
-        const auto target = toDb (bandPower (lo, hi, centre / binWidth))
-                            + ballistics.slopeDbPerOctave * (float) std::log2 (centre / 1000.0);
+bool SpectrumAnalyzerEngine::updatePoints (float dt,
+                                           float sampleRate,
+                                           const SpectrumAnalyzerBallistics& ballistics)
+{
+    placePoints (sampleRate, ballistics);
+    bool moved = false;
+    const auto rise = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.riseMs, 0.1f));
+    const auto fall = 1.0f - std::exp (-dt * 1000.0f / std::max (ballistics.fallMs, 0.1f));
+
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        const auto& band = pointBands[i];
+        const auto target = toDb (bandPower (band.lo, band.hi, band.centreBin)) + band.tiltDb;
 
         auto& level = levels[i];
         const auto before = level;

@@ -102,6 +102,8 @@ private:
     /** The power of each bin of the real frame's transform, from the half-length one. */
     void takeBinPowers() noexcept;
     double bandPower (double lo, double hi, double centreBin) const noexcept;
+    /** Works out where the points read the spectrum, when the rate or the ballistics changed. */
+    void placePoints (float sampleRate, const SpectrumAnalyzerBallistics& ballistics) noexcept;
     bool updatePoints (float dt, float sampleRate, const SpectrumAnalyzerBallistics& ballistics);
     const std::vector<float>& drawnPositions (const std::vector<float>& values,
                                               const SpectrumAnalyzerAxis& axis);
@@ -109,6 +111,23 @@ private:
 
     std::vector<float> positions;
     std::vector<VisibleChange> changes;
+
+    /** Where a display point reads the spectrum: its band of bin positions and its centre bin,
+        and the tilt the slope gives it. */
+    struct PointBand
+    {
+        double lo = 0.0, hi = 0.0, centreBin = 0.0;
+        float tiltDb = 0.0f;
+    };
+    /** What the points' bands were worked out for (none yet: a rate of zero). */
+    struct PlacedFor
+    {
+        float sampleRate = 0.0f, smoothingOctaves = 0.0f, slopeDbPerOctave = 0.0f;
+
+        bool operator== (const PlacedFor&) const = default;
+    };
+    std::vector<PointBand> pointBands;
+    PlacedFor placedFor;
 
     JUCE_DECLARE_NON_COPYABLE (SpectrumAnalyzerEngine)
 };
