@@ -96,12 +96,12 @@ inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
     of them, so that the running sum down the column is the signed area inside the path: width
     for the cells wholly below the piece, a part of it for the cells it crosses. What lies above
     the first row gives it its whole width; what lies below the last gives nothing. */
-void FunctionOfXRenderer::deposit (float* cells,
-                                   int rows,
-                                   float top,
-                                   float bottom,
-                                   float width,
-                                   Span& touched) noexcept
+forcedinline void FunctionOfXRenderer::deposit (float* cells,
+                                                int rows,
+                                                float top,
+                                                float bottom,
+                                                float width,
+                                                Span& touched) noexcept
 {
     if (bottom <= 0.0f)
     {
@@ -165,6 +165,106 @@ void FunctionOfXRenderer::deposit (float* cells,
     }
     cells[last] += width * lastArea;
     touched.add (first, last);
+}
+
+float FunctionOfXRenderer::Piece::yAt (float x) const noexcept
+{
+    const auto along = width == 0.0f ? 0.0f : juce::jlimit (0.0f, 1.0f, (x - from) / std::abs (width));
+    return yFrom + (yTo - yFrom) * along;
+}
+
+namespace
+{
+/** Less of x than this, shared or between cuts, is none: it could change no level. */
+constexpr float noWidth = 1.0e-5f;
+} // namespace
+
+bool FunctionOfXRenderer::overlapsItself (int firstOfColumn) const noexcept
+{
+    // Most columns hold one run each way, whose pieces share no x.
+    int runOf[2] = { -1, -1 };
+    auto manyRuns = false;
+    for (auto i = firstOfColumn; i >= 0 && ! manyRuns; i = pieces[(size_t) i].next)
+    {
+        const auto& piece = pieces[(size_t) i];
+        auto& run = runOf[piece.width > 0.0f ? 0 : 1];
+        const auto alias = runAlias[(size_t) piece.run];
+        manyRuns = run >= 0 && run != alias;
+        run = alias;
+    }
+    if (! manyRuns)
+        return false;
+
+    for (auto i = firstOfColumn; i >= 0; i = pieces[(size_t) i].next)
+    {
+        const auto& a = pieces[(size_t) i];
+        for (auto j = a.next; j >= 0; j = pieces[(size_t) j].next)
+        {
+            const auto& b = pieces[(size_t) j];
+            if ((a.width > 0.0f) == (b.width > 0.0f) && runAlias[(size_t) a.run] != runAlias[(size_t) b.run]
+                && std::min (a.to(), b.to()) - std::max (a.from, b.from) > noWidth)
+                return true;
+        }
+    }
+    return false;
+}
+
+void FunctionOfXRenderer::depositOverlapping (int firstOfColumn, float top, int rows, Span& touched)
+{
+    slabCuts.clear();
+    for (auto i = firstOfColumn; i >= 0; i = pieces[(size_t) i].next)
+    {
+        const auto& a = pieces[(size_t) i];
+        slabCuts.push_back (a.from);
+        slabCuts.push_back (a.to());
+        for (auto j = a.next; j >= 0; j = pieces[(size_t) j].next)
+        {
+            const auto& b = pieces[(size_t) j];
+            const auto from = std::max (a.from, b.from), to = std::min (a.to(), b.to());
+            if (to - from <= noWidth)
+                continue;
+            const auto apartFrom = a.yAt (from) - b.yAt (from), apartTo = a.yAt (to) - b.yAt (to);
+            if ((apartFrom < 0.0f && apartTo > 0.0f) || (apartFrom > 0.0f && apartTo < 0.0f))
+                slabCuts.push_back (from + (to - from) * apartFrom / (apartFrom - apartTo));
+        }
+    }
+    std::sort (slabCuts.begin(), slabCuts.end());
+
+    for (size_t cut = 1; cut < slabCuts.size(); ++cut)
+    {
+        const auto left = slabCuts[cut - 1], right = slabCuts[cut];
+        if (right - left <= noWidth)
+            continue;
+
+        slabPieces.clear();
+        for (auto i = firstOfColumn; i >= 0; i = pieces[(size_t) i].next)
+            if (const auto& piece = pieces[(size_t) i];
+                piece.from <= left + noWidth && piece.to() >= right - noWidth)
+            {
+                const auto yLeft = piece.yAt (left), yRight = piece.yAt (right);
+                slabPieces.push_back ({ yLeft + yRight,
+                                        std::min (yLeft, yRight),
+                                        std::max (yLeft, yRight),
+                                        piece.width > 0.0f ? 1 : -1 });
+            }
+        std::sort (slabPieces.begin(),
+                   slabPieces.end(),
+                   [] (const SlabPiece& a, const SlabPiece& b) { return a.middle < b.middle; });
+
+        auto winding = 0;
+        for (const auto& piece : slabPieces)
+        {
+            const auto was = winding;
+            winding += piece.direction;
+            if ((was == 0) != (winding == 0))
+                deposit (cover.data(),
+                         rows,
+                         piece.top - top,
+                         piece.bottom - top,
+                         was == 0 ? right - left : left - right,
+                         touched);
+        }
+    }
 }
 
 //==============================================================================
@@ -312,9 +412,11 @@ bool FunctionOfXRenderer::strokeDirectly (juce::Graphics& g,
                   fill,
                   [&] (juce::Rectangle<int> bounds)
                   {
+                      startOutline();
                       for (size_t i = 1; i < polygon.size(); ++i)
                           addEdge ({ polygon[i - 1], polygon[i] }, bounds);
                       addEdge ({ polygon.back(), polygon.front() }, bounds);
+                      endOutline();
                   });
     }
     return true;
@@ -356,7 +458,15 @@ bool FunctionOfXRenderer::fillDirectly (juce::Graphics& g, const juce::Path& pat
                   // The flattened path is closed, as JUCE fills it.
                   juce::PathFlatteningIterator edges (path, transform);
                   while (edges.next())
+                  {
+                      if (edges.subPathIndex == 0)
+                      {
+                          endOutline();
+                          startOutline();
+                      }
                       addEdge ({ edges.x1, edges.y1, edges.x2, edges.y2 }, bounds);
+                  }
+                  endOutline();
               });
     return true;
 }
@@ -377,6 +487,10 @@ void FunctionOfXRenderer::fillWith (const SoftwareTarget& target,
 
     startPieces (clip, bounds);
     addEdges (bounds);
+    // Two runs are a function's area, or a stroke that never folds: they cannot lie over themselves.
+    const auto folds = (int) runAlias.size() - runs.joined > 2;
+    for (size_t column = 0; column < overlapping.size(); ++column)
+        overlapping[column] = folds && overlapsItself (firstPiece[column]) ? 1 : 0;
 
     const juce::Image::BitmapData data (target.getImage(), juce::Image::BitmapData::readWrite);
     // Set up as JUCE sets up the same fill: the gradient at pixel centres, through its own table.
@@ -407,21 +521,55 @@ void FunctionOfXRenderer::startPieces (const juce::RectangleList<int>& clip, juc
     pieces.clear();
     firstPiece.assign ((size_t) bounds.getWidth(), -1);
     columnInClip.assign ((size_t) bounds.getWidth(), 0);
+    overlapping.resize ((size_t) bounds.getWidth());
+    runAlias.clear();
+    runs = {};
     for (const auto& rectangle : clip)
         if (const auto part = rectangle.getIntersection (bounds); ! part.isEmpty())
             std::fill_n (columnInClip.begin() + (part.getX() - bounds.getX()), part.getWidth(), 1);
 }
 
+void FunctionOfXRenderer::startOutline() noexcept
+{
+    runs.firstOfOutline = runs.current + 1;
+    runs.direction = 0.0f;
+}
+
+void FunctionOfXRenderer::endOutline() noexcept
+{
+    // Around a closed outline, its last run goes on into its first when they run the same way.
+    if (runs.current > runs.firstOfOutline && runs.direction == runs.firstDirection)
+    {
+        runAlias[(size_t) runs.current] = runs.firstOfOutline;
+        ++runs.joined;
+    }
+}
+
+void FunctionOfXRenderer::followRun (float direction)
+{
+    if (direction == runs.direction)
+        return;
+    runAlias.push_back (++runs.current);
+    if (runs.current == runs.firstOfOutline)
+        runs.firstDirection = direction;
+    runs.direction = direction;
+}
+
 void FunctionOfXRenderer::addEdge (juce::Line<float> edge, juce::Rectangle<int> bounds)
 {
     auto left = edge.getStart(), right = edge.getEnd();
-    // A vertical edge covers no width of any column, and one wholly below what is drawn covers
-    // nothing drawn; one that is not finite covers nothing known.
-    if (left.x == right.x || std::min (left.y, right.y) >= (float) bounds.getBottom()
-        || ! (std::isfinite (left.x + left.y) && std::isfinite (right.x + right.y)))
+    // One that is not finite covers nothing known, and what comes after it is a run of its own.
+    if (! (std::isfinite (left.x + left.y) && std::isfinite (right.x + right.y)))
+        return followRun (0.0f);
+    // A vertical edge covers no width of any column, nor turns its run; one wholly below what is
+    // drawn covers nothing drawn, but may turn it.
+    if (left.x == right.x)
+        return;
+    const auto direction = right.x > left.x ? 1.0f : -1.0f;
+    followRun (direction);
+    if (std::min (left.y, right.y) >= (float) bounds.getBottom())
         return;
 
-    const auto direction = right.x > left.x ? 1.0f : -1.0f;
     if (right.x < left.x)
         std::swap (left, right);
 
@@ -437,9 +585,12 @@ void FunctionOfXRenderer::addEdge (juce::Line<float> edge, juce::Rectangle<int> 
         if (! columnInClip[index] || to <= from)
             continue;
 
-        const auto yFrom = left.y + (from - left.x) * slope, yTo = left.y + (to - left.x) * slope;
-        pieces.push_back (
-            { std::min (yFrom, yTo), std::max (yFrom, yTo), direction * (to - from), firstPiece[index] });
+        pieces.push_back ({ from,
+                            left.y + (from - left.x) * slope,
+                            left.y + (to - left.x) * slope,
+                            direction * (to - from),
+                            runs.current,
+                            firstPiece[index] });
         firstPiece[index] = (int) pieces.size() - 1;
     }
 }
@@ -478,12 +629,20 @@ void FunctionOfXRenderer::rasteriseArea (PixelSink& sink, juce::Rectangle<int> a
     for (auto column = 0; column < width; ++column)
     {
         Span touched;
-        for (auto i = firstPiece[(size_t) (area.getX() + column - firstColumn)]; i >= 0;
-             i = pieces[(size_t) i].next)
-        {
-            const auto& piece = pieces[(size_t) i];
-            deposit (cover.data(), rows, piece.top - top, piece.bottom - top, piece.width, touched);
-        }
+        const auto index = (size_t) (area.getX() + column - firstColumn);
+        if (overlapping[index])
+            depositOverlapping (firstPiece[index], top, rows, touched);
+        else
+            for (auto i = firstPiece[index]; i >= 0; i = pieces[(size_t) i].next)
+            {
+                const auto& piece = pieces[(size_t) i];
+                deposit (cover.data(),
+                         rows,
+                         std::min (piece.yFrom, piece.yTo) - top,
+                         std::max (piece.yFrom, piece.yTo) - top,
+                         piece.width,
+                         touched);
+            }
         if (! touched.any())
             continue;
 

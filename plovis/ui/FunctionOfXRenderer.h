@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -21,7 +22,10 @@ class SoftwareTarget;
     of the clip is rasterised on its own, column by column: a column's coverage depends only on
     the pieces that lie in it, so a rectangle costs its own pixels and the few pieces above them.
     Coverage is the exact area of each pixel inside the path, under the non-zero rule, where JUCE
-    samples it in sub-scanlines: the two differ only at edges, by a few levels. The pixels are
+    samples it in sub-scanlines: the two differ only at edges, by a few levels. Where a stroke's
+    outline folds over itself (its inner joints, a dip narrower than the line) a column's signed
+    sum would count the fold twice; there the column is cut into slabs and counted by where the
+    inside starts and ends, so a sharp dip keeps the taper JUCE gives it. The pixels are
     blended as JUCE's own fillers blend them, with JUCE's own gradient tables, and a stroke of
     straight lines is outlined as JUCE's stroker outlines it (StrokeOutline; JUCE outlines any
     other), so joints, caps, colours and gradients are JUCE's.
@@ -43,12 +47,23 @@ public:
                      const juce::FillType& fill);
 
 private:
-    /** A straight part of an edge within one device column: the y at its two ends, lowest first,
-        and its signed width (positive where the edge runs right). */
+    /** A straight part of an edge within one device column: the x it starts at, the y there and
+        at its end, and its signed width (positive where the edge runs right). */
     struct Piece
     {
-        float top, bottom, width;
+        float from, yFrom, yTo, width;
+        int run;  // the run of the outline it is part of
         int next; // the next piece of the same column, or -1
+
+        float to() const noexcept { return from + std::abs (width); }
+        float yAt (float x) const noexcept;
+    };
+
+    /** A piece's part within a slab of a column, for the column's overlaps. */
+    struct SlabPiece
+    {
+        float middle, top, bottom;
+        int direction;
     };
 
     /** The first and last of some columns (or rows), none when first is past last. */
@@ -87,6 +102,21 @@ private:
 
     static void
         deposit (float* cells, int rows, float top, float bottom, float width, Span& touched) noexcept;
+    /** Whether two pieces of a column running the same way share any x: where they do, the path
+        lies over itself there and the signed sum of what lies above a pixel is no longer its
+        coverage under the non-zero rule. Only pieces of different runs can. */
+    bool overlapsItself (int firstOfColumn) const noexcept;
+    /** An outline's edges come in runs, each a stretch of them that all run right or all left:
+        the edges of a run cover each x once at most. An outline that turns back on itself has
+        more runs than the two of a function's area or of a stroke that never folds. */
+    void startOutline() noexcept;
+    void endOutline() noexcept;
+    void followRun (float direction);
+    /** What the pieces of a column that lies over itself give its cells under the non-zero rule:
+        the column is cut into slabs at the pieces' ends and crossings, so that in each slab they
+        run across it in one order, and only the pieces where the path's inside starts or ends
+        count. */
+    void depositOverlapping (int firstOfColumn, float top, int rows, Span& touched);
 
     /** Areas are rasterised in bands of rows of at most this many pixels. */
     static constexpr int maxLevelCells = 1 << 16;
@@ -97,12 +127,21 @@ private:
     std::vector<Piece> pieces;
     std::vector<int> firstPiece;           // per column of the drawn bounds, or -1
     std::vector<juce::uint8> columnInClip; // per column of the drawn bounds, 1 where it is
-    std::vector<float> cover;              // one column of an area, and one cell past it
-    std::vector<int> levels;               // per pixel of an area, row by row, where pieces cross it
-    std::vector<int> belowLevel;           // per column of an area, the level below its pieces
-    std::vector<int> belowFrom;            // and the row it starts at, from the area's top
-    std::vector<Span> rowSpans;            // per row of an area, the columns pieces cross
-    std::vector<Span> belowStarts;         // per row of an area, the columns whose level below starts there
+    std::vector<juce::uint8> overlapping; // per column of the drawn bounds, 1 where the path lies over itself
+    std::vector<int> runAlias; // per run, the run it is part of: an outline's last may be its first
+    struct Runs
+    {
+        int current = -1, firstOfOutline = 0, joined = 0;
+        float direction = 0.0f, firstDirection = 0.0f;
+    } runs;
+    std::vector<float> slabCuts;
+    std::vector<SlabPiece> slabPieces;
+    std::vector<float> cover;      // one column of an area, and one cell past it
+    std::vector<int> levels;       // per pixel of an area, row by row, where pieces cross it
+    std::vector<int> belowLevel;   // per column of an area, the level below its pieces
+    std::vector<int> belowFrom;    // and the row it starts at, from the area's top
+    std::vector<Span> rowSpans;    // per row of an area, the columns pieces cross
+    std::vector<Span> belowStarts; // per row of an area, the columns whose level below starts there
     std::vector<juce::PixelARGB> rowColours;
     juce::HeapBlock<juce::PixelARGB> gradientTable;
     juce::ColourGradient tableGradient;

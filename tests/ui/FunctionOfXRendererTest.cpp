@@ -39,6 +39,13 @@ const std::vector<Function>& functions()
               return 30.0f + (float) (random() % 60u) + 0.37f * x * 0.1f;
           } },
         { "clipped", 2.0f, [] (float x) { return -40.0f + 1.8f * x; } },
+        // Resonances as the reduction curve shows them: dips narrower than its line is wide, whose
+        // sides' strokes lie over each other.
+        { "spiky",
+          1.0f,
+          [] (float x) {
+              return 20.0f + 60.0f * std::max (0.0f, 1.0f - std::abs (std::fmod (x, 37.0f) - 18.3f) / 1.6f);
+          } },
     };
     return all;
 }
@@ -204,8 +211,51 @@ std::pair<juce::Image, juce::Image> drawBoth (const Drawing& drawing,
     return { draw (true), draw (false) };
 }
 
+/** The drawing's exact coverage, near enough: JUCE's picture of it sixteen times as fine each
+    way, each pixel the mean of its sixteen by sixteen. JUCE's own error, a few levels at a pixel,
+    is a sixteenth of that there. */
+juce::Image exactPicture (const Drawing& drawing, const Function& f, float scale)
+{
+    constexpr int fine = 16;
+    const auto width = juce::roundToInt ((float) areaWidth * scale),
+               height = juce::roundToInt ((float) areaHeight * scale);
+    juce::Image finer (juce::Image::ARGB, width * fine, height * fine, true);
+    {
+        juce::Graphics g (finer);
+        g.addTransform (juce::AffineTransform::scale ((float) fine));
+        paintBackground (g, { 0, 0, width, height });
+        g.addTransform (juce::AffineTransform::scale (scale));
+        plovis::SoftwareTarget::setEnabled (false);
+        FunctionOfXRenderer renderer;
+        drawing.draw (renderer, g, f);
+        plovis::SoftwareTarget::setEnabled (true);
+    }
+
+    juce::Image exact (juce::Image::ARGB, width, height, true);
+    const juce::Image::BitmapData from (finer, juce::Image::BitmapData::readOnly);
+    for (auto y = 0; y < height; ++y)
+        for (auto x = 0; x < width; ++x)
+        {
+            int sums[4] {};
+            for (auto j = 0; j < fine; ++j)
+                for (auto i = 0; i < fine; ++i)
+                {
+                    const auto p = from.getPixelColour (x * fine + i, y * fine + j);
+                    sums[0] += p.getRed();
+                    sums[1] += p.getGreen();
+                    sums[2] += p.getBlue();
+                    sums[3] += p.getAlpha();
+                }
+            const auto mean = [&] (int c)
+            { return (juce::uint8) ((sums[c] + fine * fine / 2) / (fine * fine)); };
+            exact.setPixelAt (x, y, juce::Colour (mean (0), mean (1), mean (2), mean (3)));
+        }
+    return exact;
+}
+
 constexpr float scales[] { 1.0f, 1.25f, 1.5f, 2.0f };
 constexpr int fewLevels = 4;
+constexpr int exactLevels = 3;
 } // namespace
 
 TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
@@ -226,4 +276,21 @@ TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
                     EXPECT_LE (d.largest, drawing.largest);
                     EXPECT_LE (share, drawing.shareOverFewLevels);
                 }
+}
+
+// What the allowances above leave to JUCE: the renderer is the exact coverage to within the
+// rounding of its levels, where JUCE's sampling is a tenth of a pixel off along a bright line.
+TEST (FunctionOfXRenderer, CoversEachPixelByTheAreaOfItInsideThePath)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto& drawing : drawings())
+        for (const auto& f : functions())
+            for (const auto scale : { 1.0f, 1.25f })
+            {
+                const auto ours = drawBoth (drawing, f, scale, false).first;
+                const auto d = compare (ours, exactPicture (drawing, f, scale), fewLevels);
+                SCOPED_TRACE (juce::String (drawing.name) + ", " + f.name + " at " + juce::String (scale)
+                              + ": largest " + juce::String (d.largest));
+                EXPECT_LE (d.largest, exactLevels);
+            }
 }
