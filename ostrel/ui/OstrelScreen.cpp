@@ -643,6 +643,7 @@ void OstrelScreen::paintOverChildren (juce::Graphics& g)
     if (! clip.isEmpty() && ! band.isEmpty() && clip.intersects (band))
     {
         paintCurve (g, geometry);
+        drawnCurve.markPainted();
         paintPeakLabel (g, geometry, s);
         paintKeyWarning (g, geometry);
         paintHoverReadout (g, geometry);

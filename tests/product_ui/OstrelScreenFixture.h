@@ -4,6 +4,7 @@
 #include "ostrel/ui/OstrelScreen.h"
 #include "plovis/ui/SharedImageCache.h"
 #include "uisupport/GestureCounter.h"
+#include "uisupport/PaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,18 @@ struct ScreenFixture : testing::Test
             band.store (db);
     }
 
-    /** Runs display refreshes for a stretch of time. */
+    /** Runs display refreshes for a stretch of time, each painted when a display is attached. */
     void refreshFor (double seconds)
     {
         for (double t = 0.0; t < seconds; t += frame)
+        {
             screen->updateCurve (clock += frame);
+            if (display != nullptr)
+                display->paintAsked();
+        }
     }
+
+    plovis::test::PaintCounter* display = nullptr;
 
     juce::MouseEvent event (juce::Point<float> p, juce::ModifierKeys mods = {}, int clicks = 1)
     {

@@ -104,6 +104,13 @@ TEST_F (ScreenFixture, CurveKeepsMovingWhateverElsePaints)
     const juce::Rectangle<int> corner (750, 300, 40, 40), insideTheBand (100, 20, 40, 40);
     ASSERT_TRUE (screen->getCurveBand().contains (insideTheBand));
 
+    // The window paints the screen whole once it shows it.
+    screen->updateCurve (clock += frame);
+    {
+        juce::Graphics g (image);
+        screen->paintEntireComponent (g, false);
+    }
+
     for (const auto& otherPaint : { corner, insideTheBand })
     {
         int requests = 0;
@@ -162,6 +169,7 @@ TEST_F (ScreenFixture, TheCurveRepaintsOnlyAroundABandThatVisiblyMoves)
 {
     screen->setVisible (true);
     auto& repaints = plovis::test::PaintCounter::attach (*screen);
+    display = &repaints;
     setEngine (0.0f);
     refreshFor (1.0);
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace plovis::test
@@ -44,12 +45,28 @@ public:
     bool invalidateAll() override
     {
         requested.add (owner.getLocalBounds());
+        unpainted.add (owner.getLocalBounds());
         return true;
     }
     bool invalidate (const juce::Rectangle<int>& area) override
     {
         requested.add (area);
+        unpainted.add (area);
         return true;
+    }
+
+    /** Paints what was asked for since the last time, as a window does after a refresh: a display
+        learns there what of it was drawn. Not counted. */
+    void paintAsked()
+    {
+        if (unpainted.isEmpty())
+            return;
+        juce::Image image (
+            juce::Image::ARGB, std::max (owner.getWidth(), 1), std::max (owner.getHeight(), 1), true);
+        juce::Graphics g (image);
+        g.reduceClipRegion (unpainted);
+        unpainted.clear();
+        owner.paintEntireComponent (g, false);
     }
     void releaseResources() override {}
 
@@ -74,5 +91,6 @@ private:
 
     juce::Component& owner;
     juce::Rectangle<int> counted;
+    juce::RectangleList<int> unpainted;
 };
 } // namespace plovis::test

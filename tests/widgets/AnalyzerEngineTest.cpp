@@ -289,9 +289,12 @@ struct DrawnTrace
         EXPECT_EQ (changes().size(), 1u) << "a trace appearing is drawn whole";
     }
 
+    /** What a refresh asks for, painted before the next one as on an idle display. */
     const std::vector<SpectrumAnalyzerEngine::VisibleChange>& changes (bool peaksShown = false)
     {
-        return engine.takeVisibleChanges (axis, true, peaksShown, now += period);
+        const auto& asked = engine.takeVisibleChanges (axis, true, peaksShown, now += period);
+        engine.markPainted();
+        return asked;
     }
 
     plovis::SpectrumAnalyzerAxis axis;
@@ -374,6 +377,63 @@ TEST (AnalyzerEngineRedraw, InvisibleStepsAddUpUntilTheyShow)
         redraws += (int) trace.changes().size();
     }
     EXPECT_EQ (steps, 2) << "0.04 dB is 0.15 px from where it was drawn";
+}
+
+TEST (AnalyzerEngineRedraw, ARepaintThatComesARefreshLateCountsAsDrawingThatRefresh)
+{
+    // A busy window paints a refresh or two after the repaint was asked for, and draws the points
+    // where they are then: a point that moved on below a step meanwhile is on the screen there.
+    DrawnTrace trace (-20.0f);
+    const auto stepDb = 0.9f * plovis::DrawnPoints::visibleStepPixels / (300.0f / (11.7f + 69.4f));
+    const auto refresh = [&]
+    { return trace.engine.takeVisibleChanges (trace.axis, true, false, trace.now += trace.period).size(); };
+
+    trace.engine.levels[40] = -19.0f;
+    EXPECT_EQ (refresh(), 1u) << "a visible move";
+    trace.engine.levels[40] = -19.0f + stepDb;
+    EXPECT_EQ (refresh(), 0u) << "below a step from where it was asked for";
+    trace.engine.markPainted();
+
+    trace.engine.levels[40] = -19.0f - stepDb;
+    EXPECT_EQ (refresh(), 1u)
+        << "below a step from where it was asked for, but two from where it was painted";
+}
+
+TEST (AnalyzerEngineRedraw, ASubStepThatTurnsAJointBetweenMitreAndBevelAsksForItsRedraw)
+{
+    // The foot of a tone's steep flank where the trace rises again: near the mitre's limit its
+    // tip is there or cut off by a move far below a step. The rise after the foot is tried in
+    // steps of the move, so that one of them, and only one, crosses the limit.
+    constexpr float pixelsPerDb = 300.0f / (11.7f + 69.4f);
+    constexpr float flankPixels = 70.0f, move = 0.05f;
+    int redraws = 0;
+    for (auto rise = 5.0f; rise < 8.0f; rise += move)
+    {
+        plovis::SpectrumAnalyzerEngine engine;
+        engine.drawnLevels.setMitredJoints (2.0f);
+        engine.setSpan (20.0f, 20000.0f, 100);
+        engine.alive = 1.0f;
+        const auto axis = screenAxis();
+        const auto set = [&] (float riseAfterFoot)
+        {
+            for (size_t i = 0; i < engine.levels.size(); ++i)
+                engine.levels[i] = i == 40   ? -40.0f + flankPixels / pixelsPerDb
+                                   : i <= 41 ? -40.0f
+                                             : -40.0f + riseAfterFoot / pixelsPerDb;
+        };
+        set (rise);
+        double now = 50.0;
+        engine.takeVisibleChanges (axis, true, false, now += 1.0 / 60.0);
+        engine.markPainted();
+
+        set (rise + move);
+        const auto& changes = engine.takeVisibleChanges (axis, true, false, now += 1.0 / 60.0);
+        if (changes.empty())
+            continue;
+        ++redraws;
+        EXPECT_TRUE (changes[0].points.contains (41)) << "the joint at the foot, at a rise of " << rise;
+    }
+    EXPECT_EQ (redraws, 1);
 }
 
 TEST (AnalyzerEngineRedraw, APointThatComesToRestIsDrawnExactlyWhereItRests)

@@ -321,6 +321,7 @@ TEST_F (SpectrumAnalyzerTest, SilenceRepaintsNothingAndAToneOnlyTheSpanWhereItsT
             pre->push (block);
             post->push (block);
             analyser.update (now += frameSeconds);
+            repaints.paintAsked();
         }
     };
 

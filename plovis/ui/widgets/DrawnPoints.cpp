@@ -15,7 +15,23 @@ constexpr float smallestScale = 0.01f;
 constexpr double clockSlack = 1e-6;
 // Points drawn by a whole repaint have been still for as long as anyone knows.
 constexpr double longAgo = -1e300;
+// JUCE's stroker mitres a joint whose mitre reaches less than three thicknesses past the edges'
+// ends, half a thickness out: the tangent of half the turn below this.
+constexpr float mitreTangentLimit = 6.0f;
 } // namespace
+
+// Past its ends the line is taken to go on level, as a run's bend takes it.
+bool DrawnPoints::isMitred (const std::vector<float>& y, int i) const noexcept
+{
+    const auto n = (int) y.size();
+    const auto at = [&] (int j) { return y[(size_t) juce::jlimit (0, n - 1, j)]; };
+    const auto s = mitreSpacing;
+    const auto in = at (i) - at (i - 1), out = at (i + 1) - at (i);
+    // The tangent of half the turn between the segments is |cross| / (|a| |b| + a.b).
+    const auto cross = std::abs (s * out - in * s);
+    const auto lengths = std::sqrt ((s * s + in * in) * (s * s + out * out));
+    return cross > 0.0f && cross < mitreTangentLimit * (lengths + s * s + in * out);
+}
 
 float DrawnPoints::pixelScaleOf (const juce::Component& component)
 {
@@ -28,9 +44,26 @@ float DrawnPoints::pixelScaleOf (const juce::Component& component)
 void DrawnPoints::markDrawn (const std::vector<float>& y)
 {
     drawn = y;
+    taken = y;
     previous = y;
     changedAt.assign (y.size(), longAgo);
     unsettled.assign (y.size(), false);
+    awaitingPaint.assign (y.size(), false);
+    anyAwaitingPaint = false;
+    stillSince.assign (y.size(), true);
+    mitred.resize (y.size());
+    if (mitreSpacing > 0.0f)
+        for (int i = 0; i < (int) y.size(); ++i)
+            mitred[(size_t) i] = isMitred (y, i);
+    expectWholePaint();
+}
+
+void DrawnPoints::markPainted() noexcept
+{
+    if (anyAwaitingPaint)
+        std::fill (awaitingPaint.begin(), awaitingPaint.end(), false);
+    anyAwaitingPaint = false;
+    wholePending = false;
 }
 
 const std::vector<DrawnPoints::Run>&
@@ -53,20 +86,42 @@ const std::vector<DrawnPoints::Run>&
     for (size_t i = 0; i < y.size(); ++i)
     {
         // A clock that runs backwards restarts every rest.
-        if (y[i] != previous[i] || nowSeconds < changedAt[i])
+        stillSince[i] = y[i] == previous[i];
+        if (! stillSince[i] || nowSeconds < changedAt[i])
             changedAt[i] = nowSeconds;
-        if (y[i] != drawn[i])
+        if (y[i] != drawn[i] && ! awaitingPaint[i])
             unsettled[i] = true;
     }
     previous = y;
 
+    if (wholePending)
+    {
+        drawn = y;
+        if (mitreSpacing > 0.0f)
+            for (int i = 0; i < n; ++i)
+                mitred[(size_t) i] = isMitred (y, i);
+        return runs;
+    }
+
+    // A joint that was mitred and no longer is, or the other way: of those whose points moved.
+    const auto turnedJoint = [&] (int i)
+    {
+        if (mitreSpacing <= 0.0f)
+            return false;
+        const auto still = [&] (int j) { return stillSince[(size_t) juce::jlimit (0, n - 1, j)]; };
+        if (still (i - 1) && still (i) && still (i + 1))
+            return false;
+        return isMitred (y, i) != mitred[(size_t) i];
+    };
+
     // A point that has come to rest after a change is drawn where it rests; before, only steps
-    // that show count.
+    // that show count, from where its repaint still to come was asked for while it awaits one.
     const auto moved = [&] (int i)
     {
         const auto index = (size_t) i;
         const auto atRest = nowSeconds - changedAt[index] >= restSeconds - clockSlack;
-        return std::abs (y[index] - drawn[index]) > step || (atRest && unsettled[index]);
+        const auto from = awaitingPaint[index] ? taken[index] : drawn[index];
+        return std::abs (y[index] - from) > step || (atRest && unsettled[index]) || turnedJoint (i);
     };
 
     for (int i = 0; i < n; ++i)
@@ -82,6 +137,11 @@ const std::vector<DrawnPoints::Run>&
         runs.push_back (take (y, i, last));
         i = last;
     }
+
+    if (anyAwaitingPaint)
+        for (size_t i = 0; i < y.size(); ++i)
+            if (awaitingPaint[i])
+                drawn[i] = y[i];
     return runs;
 }
 
@@ -107,11 +167,17 @@ DrawnPoints::Run DrawnPoints::take (const std::vector<float>& y, int first, int 
         bend = std::max ({ bend, turn (y, i), turn (drawn, i) });
     }
 
+    if (mitreSpacing > 0.0f)
+        for (auto i = from; i <= to; ++i)
+            mitred[(size_t) i] = isMitred (y, i);
+
     for (auto i = first; i <= last; ++i)
     {
-        drawn[(size_t) i] = y[(size_t) i];
+        drawn[(size_t) i] = taken[(size_t) i] = y[(size_t) i];
         unsettled[(size_t) i] = false;
+        awaitingPaint[(size_t) i] = true;
     }
+    anyAwaitingPaint = true;
     return { { first, last + 1 }, { low, high }, bend };
 }
 } // namespace plovis

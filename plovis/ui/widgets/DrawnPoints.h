@@ -40,6 +40,12 @@ public:
     {
     }
 
+    /** The line through the points is stroked with mitred joints, the points this far apart in x
+        (in the units of y). A joint at the mitre's limit is mitred on one side of it and bevelled
+        on the other, so that a move far below a step may cut off or grow its tip by pixels: a
+        point whose joint changes between the two counts as moved. */
+    void setMitredJoints (float pointSpacing) noexcept { mitreSpacing = pointSpacing; }
+
     /** Seconds with an unchanged position after which a point is at rest: longer than a
         measurement holds its value between two updates (2,048 samples at 48 kHz is 43 ms), at any
         display rate. */
@@ -49,8 +55,20 @@ public:
         its window's and the display's scale. */
     static float pixelScaleOf (const juce::Component& component);
 
-    /** Takes every position as drawn, as after a repaint of the whole line. */
+    /** Takes every position as drawn, as after a repaint of the whole line, which is then
+        expected as expectWholePaint() expects it. */
     void markDrawn (const std::vector<float>& y);
+
+    /** A repaint of the whole line has been asked for: until it is painted, every position counts
+        as drawn wherever it goes, and none moves. */
+    void expectWholePaint() noexcept { wholePending = true; }
+
+    /** The line was painted at its present positions. A repaint asked for comes when the window
+        can take one, which may be a refresh or two later on a busy display, and it draws the
+        positions of that moment: until then a point taken follows its position (so that it counts
+        as drawn where the paint draws it), and moves again only by a step from where it was taken,
+        which is what its repaint covers. */
+    void markPainted() noexcept;
 
     /** The runs of points now at y, at a display refresh's time stamp in seconds, that moved by
         more than step from where they were drawn, or that came to rest (the same y for
@@ -64,12 +82,20 @@ public:
 
 private:
     Run take (const std::vector<float>& y, int first, int last);
+    bool isMitred (const std::vector<float>& y, int i) const noexcept;
 
     int longestRun;
-    std::vector<float> drawn;
-    std::vector<float> previous;   // the positions at the previous call, to tell which are at rest
-    std::vector<double> changedAt; // when each point last took a new position
-    std::vector<bool> unsettled;   // a point changed since it was last taken, and has to land
+    std::vector<float> drawn;        // where each point is on the screen, or will be at the next paint
+    std::vector<float> taken;        // where a point awaiting its repaint was when it was taken
+    std::vector<float> previous;     // the positions at the previous call, to tell which are at rest
+    std::vector<double> changedAt;   // when each point last took a new position
+    std::vector<bool> unsettled;     // a point changed since it was last taken, and has to land
+    std::vector<bool> awaitingPaint; // a point taken since the last paint
+    std::vector<bool> mitred;        // how each joint was drawn, when the joints are mitred
+    std::vector<bool> stillSince;    // the point has the position it had at the previous call
+    float mitreSpacing = 0.0f;
+    bool anyAwaitingPaint = false;
+    bool wholePending = false;
     std::vector<Run> runs;
 };
 } // namespace plovis

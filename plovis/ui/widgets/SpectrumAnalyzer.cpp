@@ -151,6 +151,11 @@ SpectrumAnalyzer::SpectrumAnalyzer (AnalyzerFifo* pre, AnalyzerFifo* post)
                })
 {
     setInterceptsMouseClicks (false, false);
+    for (auto* trace : { &preTrace, &postTrace })
+    {
+        trace->getEngine().drawnLevels.setMitredJoints ((float) pixelsPerPoint);
+        trace->getEngine().drawnPeaks.setMitredJoints ((float) pixelsPerPoint);
+    }
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer() = default;
@@ -293,7 +298,11 @@ void SpectrumAnalyzer::update (double nowSeconds)
 
     repaintChanges (nowSeconds);
     if (everything)
+    {
         requestRepaint (getLocalBounds());
+        for (auto* trace : { &preTrace, &postTrace })
+            trace->getEngine().expectWholePaint();
+    }
 }
 
 // Each trace is compared with what was last drawn of it, every frame, so that its record stays
@@ -442,6 +451,8 @@ void SpectrumAnalyzer::paintFaintTrace (juce::Graphics& g, const Trace& trace, j
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const auto area = getLocalBounds().toFloat();
+    for (auto* trace : { &preTrace, &postTrace })
+        trace->getEngine().markPainted();
 
     if (gridVisible)
         drawGrid (g, area, gridStepDb);

@@ -60,6 +60,19 @@ public:
     const std::vector<VisibleChange>&
         takeVisibleChanges (const SpectrumAnalyzerAxis& axis, bool shown, bool peaksShown, double nowSeconds);
 
+    /** The display painted the trace as it is now, or asked for a repaint of all of it: see
+        DrawnPoints. */
+    void markPainted() noexcept
+    {
+        drawnLevels.markPainted();
+        drawnPeaks.markPainted();
+    }
+    void expectWholePaint() noexcept
+    {
+        drawnLevels.expectWholePaint();
+        drawnPeaks.expectWholePaint();
+    }
+
     // The real frame is transformed as a complex frame of half its length, by the complex
     // transform: JUCE's FFTW engine allocates inside its in-place real-only transform on every call.
     juce::dsp::FFT fft { fftOrder - 1 };
