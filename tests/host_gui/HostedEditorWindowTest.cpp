@@ -358,15 +358,28 @@ struct HostedEditorFixture : testing::Test
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
+/** Until the host's audio thread has run a block that began after now. The host hands a
+    parameter's change from the plug-in's view to the plug-in's processor in its next block, and a
+    block that began before the change may still hand it the value from before: the view shows that
+    value until the next block, and a click meanwhile toggles from it. No person's second click
+    follows the first within a block, so the next click waits for this. */
+void waitForANewBlock (const HostedAudioThread& audio)
+{
+    const auto blocks = audio.watchedBlocks();
+    ASSERT_TRUE (runMessagesUntil ([&] { return audio.watchedBlocks() >= blocks + 2; }));
+}
+
 /** A click on a control of the plug-in's view with the pointer still, the parameter it flips
     waited for: from the press for a control that acts on it, else from the release. A quick
     click sends both at once. */
 void clickAndWait (XTestUser& user,
                    InputLatencies& latencies,
+                   const HostedAudioThread& audio,
                    const juce::AudioProcessorParameter& parameter,
                    bool actsOnPress,
                    bool held)
 {
+    waitForANewBlock (audio);
     const auto before = parameter.getValue();
     const auto flipped = [&] { return std::abs (parameter.getValue() - before) > 0.5f; };
     latencies.pauseBeforeNextEvent();
@@ -580,7 +593,7 @@ TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
                 const auto kind = target.name + (held ? ", held clicks" : ", quick clicks");
                 auto& latencies = kinds.try_emplace (kind, kind).first->second;
                 for (int i = 0; i < eventsPerCondition; ++i)
-                    clickAndWait (user, latencies, target.parameter, target.actsOnPress, held);
+                    clickAndWait (user, latencies, audio, target.parameter, target.actsOnPress, held);
             }
         }
     }
