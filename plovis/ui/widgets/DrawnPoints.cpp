@@ -50,7 +50,6 @@ void DrawnPoints::markDrawn (const std::vector<float>& y)
     unsettled.assign (y.size(), false);
     awaitingPaint.assign (y.size(), false);
     anyAwaitingPaint = false;
-    stillSince.assign (y.size(), true);
     mitred.resize (y.size());
     if (mitreSpacing > 0.0f)
         for (int i = 0; i < (int) y.size(); ++i)
@@ -86,8 +85,7 @@ const std::vector<DrawnPoints::Run>&
     for (size_t i = 0; i < y.size(); ++i)
     {
         // A clock that runs backwards restarts every rest.
-        stillSince[i] = y[i] == previous[i];
-        if (! stillSince[i] || nowSeconds < changedAt[i])
+        if (y[i] != previous[i] || nowSeconds < changedAt[i])
             changedAt[i] = nowSeconds;
         if (y[i] != drawn[i] && ! awaitingPaint[i])
             unsettled[i] = true;
@@ -108,7 +106,8 @@ const std::vector<DrawnPoints::Run>&
     {
         if (mitreSpacing <= 0.0f)
             return false;
-        const auto still = [&] (int j) { return stillSince[(size_t) juce::jlimit (0, n - 1, j)]; };
+        const auto still = [&] (int j)
+        { return changedAt[(size_t) juce::jlimit (0, n - 1, j)] != nowSeconds; };
         if (still (i - 1) && still (i) && still (i + 1))
             return false;
         return isMitred (y, i) != mitred[(size_t) i];

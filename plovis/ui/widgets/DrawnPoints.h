@@ -92,7 +92,6 @@ private:
     std::vector<bool> unsettled;     // a point changed since it was last taken, and has to land
     std::vector<bool> awaitingPaint; // a point taken since the last paint
     std::vector<bool> mitred;        // how each joint was drawn, when the joints are mitred
-    std::vector<bool> stillSince;    // the point has the position it had at the previous call
     float mitreSpacing = 0.0f;
     bool anyAwaitingPaint = false;
     bool wholePending = false;
