@@ -33,11 +33,66 @@ int ceilOfPositive (float x) noexcept
     return (float) whole < x ? whole + 1 : whole;
 }
 
-int blendLevelOf (float cover) noexcept
+[[maybe_unused]] int blendLevelOf (float cover) noexcept
 {
     const auto level = (int) (std::min (1.0f, std::abs (cover)) * levelsPerPixel);
     return level >= wholeLevel ? allOfAPixel : level;
 }
+
+/** The running sums of four neighbouring columns of an area, taken down its rows side by side,
+    and the blending levels of the last row added. */
+class ColumnSums
+{
+public:
+    /** Adds a row of the four columns' cells, which it clears; a bit per column whose level is
+        above zero. */
+    int addRow (float* cells) noexcept
+    {
+#if PLOVIS_PIXELS_BY_FOUR
+        sums = _mm_add_ps (sums, _mm_loadu_ps (cells));
+        _mm_storeu_ps (cells, _mm_setzero_ps());
+        // blendLevelOf, four at once.
+        const auto magnitude = _mm_and_ps (sums, _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)));
+        const auto level = _mm_cvttps_epi32 (
+            _mm_mul_ps (_mm_min_ps (magnitude, _mm_set1_ps (1.0f)), _mm_set1_ps (levelsPerPixel)));
+        const auto whole = _mm_cmpgt_epi32 (level, _mm_set1_epi32 (wholeLevel - 1));
+        levels = _mm_or_si128 (_mm_andnot_si128 (whole, level),
+                               _mm_and_si128 (whole, _mm_set1_epi32 (allOfAPixel)));
+        return _mm_movemask_ps (_mm_castsi128_ps (_mm_cmpgt_epi32 (levels, _mm_setzero_si128())));
+#else
+        auto nonZero = 0;
+        for (auto lane = 0; lane < 4; ++lane)
+        {
+            sums[lane] += cells[lane];
+            cells[lane] = 0.0f;
+            levels[lane] = blendLevelOf (sums[lane]);
+            nonZero |= levels[lane] > 0 ? 1 << lane : 0;
+        }
+        return nonZero;
+#endif
+    }
+
+    void storeLevels (int* four) const noexcept
+    {
+#if PLOVIS_PIXELS_BY_FOUR
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (four), levels);
+#else
+        std::copy (std::begin (levels), std::end (levels), four);
+#endif
+    }
+
+private:
+#if PLOVIS_PIXELS_BY_FOUR
+    __m128 sums = _mm_setzero_ps();
+    __m128i levels = _mm_setzero_si128();
+#else
+    float sums[4] {};
+    int levels[4] {};
+#endif
+};
+
+int lowestLane (int lanes) noexcept { return __builtin_ctz ((unsigned) lanes); }
+int highestLane (int lanes) noexcept { return 31 - __builtin_clz ((unsigned) lanes); }
 
 /** JUCE's PixelARGB::blend (source, level) on packed pixels, which at level 256 is blend (source):
     the same arithmetic, written so that the compiler can do a row of it at once. */
@@ -91,7 +146,7 @@ inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
 
 } // namespace
 
-/** Adds to a column's cells (rows 0 to rows, the last one past the end) what a straight piece of
+/** Adds to a column's cells (rows 0 to rows, the last one past the end, lanes apart) what a straight piece of
     edge lying in the column between top and bottom (in rows from the column's first) gives each
     of them, so that the running sum down the column is the signed area inside the path: width
     for the cells wholly below the piece, a part of it for the cells it crosses. What lies above
@@ -103,6 +158,7 @@ forcedinline void FunctionOfXRenderer::deposit (float* cells,
                                                 float width,
                                                 Span& touched) noexcept
 {
+    const auto cell = [cells] (int row) -> float& { return cells[row * lanes]; };
     if (bottom <= 0.0f)
     {
         cells[0] += width;
@@ -135,8 +191,8 @@ forcedinline void FunctionOfXRenderer::deposit (float* cells,
     {
         // Within one cell: what lies below the piece's middle is covered.
         const auto middle = 0.5f * (top + bottom) - topFloor;
-        cells[first] += width - width * middle;
-        cells[first + 1] += width * middle;
+        cell (first) += width - width * middle;
+        cell (first + 1) += width * middle;
         touched.add (first, first + 1);
         return;
     }
@@ -148,22 +204,22 @@ forcedinline void FunctionOfXRenderer::deposit (float* cells,
     const auto firstArea = 0.5f * perRow * (1.0f - topPart) * (1.0f - topPart);
     const auto bottomPart = bottom - bottomCeil + 1.0f;
     const auto lastArea = 0.5f * perRow * bottomPart * bottomPart;
-    cells[first] += width * firstArea;
+    cell (first) += width * firstArea;
 
     if (last == first + 2)
     {
-        cells[first + 1] += width * (1.0f - firstArea - lastArea);
+        cell (first + 1) += width * (1.0f - firstArea - lastArea);
     }
     else
     {
         const auto secondArea = perRow * (1.5f - topPart);
-        cells[first + 1] += width * (secondArea - firstArea);
+        cell (first + 1) += width * (secondArea - firstArea);
         for (auto row = first + 2; row < last - 1; ++row)
-            cells[row] += width * perRow;
+            cell (row) += width * perRow;
         const auto beforeLast = secondArea + (float) (last - first - 3) * perRow;
-        cells[last - 1] += width * (1.0f - beforeLast - lastArea);
+        cell (last - 1) += width * (1.0f - beforeLast - lastArea);
     }
-    cells[last] += width * lastArea;
+    cell (last) += width * lastArea;
     touched.add (first, last);
 }
 
@@ -209,7 +265,11 @@ bool FunctionOfXRenderer::overlapsItself (int firstOfColumn) const noexcept
     return false;
 }
 
-void FunctionOfXRenderer::depositOverlapping (int firstOfColumn, float top, int rows, Span& touched)
+void FunctionOfXRenderer::depositOverlapping (int firstOfColumn,
+                                              float* cells,
+                                              float top,
+                                              int rows,
+                                              Span& touched)
 {
     slabCuts.clear();
     for (auto i = firstOfColumn; i >= 0; i = pieces[(size_t) i].next)
@@ -257,7 +317,7 @@ void FunctionOfXRenderer::depositOverlapping (int firstOfColumn, float top, int 
             const auto was = winding;
             winding += piece.direction;
             if ((was == 0) != (winding == 0))
-                deposit (cover.data(),
+                deposit (cells,
                          rows,
                          piece.top - top,
                          piece.bottom - top,
@@ -615,55 +675,42 @@ void FunctionOfXRenderer::rasterise (PixelSink& sink,
 void FunctionOfXRenderer::rasteriseArea (PixelSink& sink, juce::Rectangle<int> area, int firstColumn)
 {
     const auto rows = area.getHeight(), width = area.getWidth();
+    // A row of levels holds whole groups of columns.
+    const auto stride = (width + lanes - 1) / lanes * lanes;
     const auto top = (float) area.getY();
-    // Kept all zero between areas: each column and each row clears what it used.
-    if ((int) cover.size() < rows + 1)
-        cover.resize ((size_t) rows + 1, 0.0f);
-    if ((int) levels.size() < rows * width)
-        levels.resize ((size_t) (rows * width), 0);
-    belowLevel.assign ((size_t) width, 0);
-    belowFrom.assign ((size_t) width, rows);
+    // Kept all zero between areas: each group of columns and each row clears what it used.
+    if ((int) cover.size() < (rows + 1) * lanes)
+        cover.resize ((size_t) ((rows + 1) * lanes), 0.0f);
+    if ((int) levels.size() < rows * stride)
+        levels.resize ((size_t) (rows * stride), 0);
+    belowLevel.assign ((size_t) stride, 0);
+    belowFrom.assign ((size_t) stride, rows);
     rowSpans.assign ((size_t) rows, {});
     belowStarts.assign ((size_t) rows, {});
 
-    for (auto column = 0; column < width; ++column)
+    for (auto group = 0; group < width; group += lanes)
     {
         Span touched;
-        const auto index = (size_t) (area.getX() + column - firstColumn);
-        if (overlapping[index])
-            depositOverlapping (firstPiece[index], top, rows, touched);
-        else
-            for (auto i = firstPiece[index]; i >= 0; i = pieces[(size_t) i].next)
-            {
-                const auto& piece = pieces[(size_t) i];
-                deposit (cover.data(),
-                         rows,
-                         std::min (piece.yFrom, piece.yTo) - top,
-                         std::max (piece.yFrom, piece.yTo) - top,
-                         piece.width,
-                         touched);
-            }
-        if (! touched.any())
-            continue;
-
-        auto sum = 0.0f;
-        for (auto row = touched.first; row <= touched.last; ++row)
+        for (auto lane = 0; lane < lanes && group + lane < width; ++lane)
         {
-            sum += cover[(size_t) row];
-            cover[(size_t) row] = 0.0f;
-            if (const auto level = blendLevelOf (sum); level > 0 && row < rows)
-            {
-                levels[(size_t) (row * width + column)] = level;
-                rowSpans[(size_t) row].add (column);
-            }
+            const auto index = (size_t) (area.getX() + group + lane - firstColumn);
+            auto* cells = cover.data() + lane;
+            if (overlapping[index])
+                depositOverlapping (firstPiece[index], cells, top, rows, touched);
+            else
+                for (auto i = firstPiece[index]; i >= 0; i = pieces[(size_t) i].next)
+                {
+                    const auto& piece = pieces[(size_t) i];
+                    deposit (cells,
+                             rows,
+                             std::min (piece.yFrom, piece.yTo) - top,
+                             std::max (piece.yFrom, piece.yTo) - top,
+                             piece.width,
+                             touched);
+                }
         }
-
-        if (const auto level = blendLevelOf (sum); level > 0 && touched.last + 1 < rows)
-        {
-            belowLevel[(size_t) column] = level;
-            belowFrom[(size_t) column] = touched.last + 1;
-            belowStarts[(size_t) (touched.last + 1)].add (column);
-        }
+        if (touched.any())
+            sumColumns (group, rows, stride, touched);
     }
 
     // A column below its pieces stays below them down to the bottom.
@@ -678,8 +725,40 @@ void FunctionOfXRenderer::rasteriseArea (PixelSink& sink, juce::Rectangle<int> a
                            area.getY() + row,
                            span.first,
                            span.last + 1,
-                           { levels.data() + row * width, belowFrom.data(), belowLevel.data(), row });
+                           { levels.data() + row * stride, belowFrom.data(), belowLevel.data(), row });
     }
+}
+
+// The running sums of a group's columns down the rows its pieces touched, side by side: in each
+// column the same additions in the same order as one at a time, so the same levels. A column of
+// the group that its own pieces left higher up carries its level as a crossed one down to the
+// group's last row, which blends the same as the level below it would.
+void FunctionOfXRenderer::sumColumns (int group, int rows, int stride, Span touched) noexcept
+{
+    static_assert (lanes == 4, "ColumnSums sums four columns");
+    ColumnSums sums;
+    for (auto row = touched.first; row <= touched.last; ++row)
+    {
+        const auto nonZero = sums.addRow (cover.data() + row * lanes);
+        if (nonZero != 0 && row < rows)
+        {
+            sums.storeLevels (levels.data() + row * stride + group);
+            rowSpans[(size_t) row].add (group + lowestLane (nonZero), group + highestLane (nonZero));
+        }
+    }
+
+    if (touched.last + 1 >= rows)
+        return;
+    int below[lanes];
+    sums.storeLevels (below);
+    for (auto lane = 0; lane < lanes; ++lane)
+        if (below[lane] > 0)
+        {
+            const auto column = group + lane;
+            belowLevel[(size_t) column] = below[lane];
+            belowFrom[(size_t) column] = touched.last + 1;
+            belowStarts[(size_t) (touched.last + 1)].add (column);
+        }
 }
 
 const juce::PixelARGB* FunctionOfXRenderer::tableFor (const juce::ColourGradient& gradient,

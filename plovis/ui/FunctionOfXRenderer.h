@@ -116,7 +116,12 @@ private:
         the column is cut into slabs at the pieces' ends and crossings, so that in each slab they
         run across it in one order, and only the pieces where the path's inside starts or ends
         count. */
-    void depositOverlapping (int firstOfColumn, float top, int rows, Span& touched);
+    void depositOverlapping (int firstOfColumn, float* cells, float top, int rows, Span& touched);
+    /** Sums a group of columns down the rows their pieces touched into their levels. */
+    void sumColumns (int group, int rows, int stride, Span touched) noexcept;
+
+    /** Columns rasterised side by side: an area's cells hold this many, row by row. */
+    static constexpr int lanes = 4;
 
     /** Areas are rasterised in bands of rows of at most this many pixels. */
     static constexpr int maxLevelCells = 1 << 16;
@@ -136,7 +141,7 @@ private:
     } runs;
     std::vector<float> slabCuts;
     std::vector<SlabPiece> slabPieces;
-    std::vector<float> cover;      // one column of an area, and one cell past it
+    std::vector<float> cover;      // a group of columns of an area, and one row past it
     std::vector<int> levels;       // per pixel of an area, row by row, where pieces cross it
     std::vector<int> belowLevel;   // per column of an area, the level below its pieces
     std::vector<int> belowFrom;    // and the row it starts at, from the area's top
