@@ -2,6 +2,7 @@
 #include "support/AllocationGuard.h"
 #include "uisupport/DesktopSession.h"
 #include "uisupport/GestureCounter.h"
+#include "uisupport/HostLoop.h"
 #include "uisupport/InputLatencies.h"
 #include "uisupport/UiTestSupport.h"
 #include "uisupport/XTestUser.h"
@@ -54,6 +55,11 @@ constexpr int eventsPerCondition = 100;
 constexpr int heldClickMs = 90;
 constexpr int pointerRestMs = 330;
 constexpr float musicLevel = 0.25f;
+// Clicks per condition landing while the host is busy; how long a click may take to reach the
+// plug-in's socket (through the window manager), and the plug-in's next frame to come due.
+constexpr int busyHostClicks = 50;
+constexpr int clickArrivalMs = 100;
+constexpr int frameWaitMs = 1000;
 
 // The Sarik skin's near-black, the header's ground.
 const juce::Colour sarikBlack { 0xff050506 };
@@ -339,12 +345,13 @@ struct HostedEditorFixture : testing::Test
             instance->releaseResources();
     }
 
-    /** Opens the instance's editor in a window of its own, as a host does. */
-    juce::AudioProcessorEditor& open()
+    /** Opens the instance's editor in a window of its own, as a host does: managed by the window
+        manager unless asked otherwise. */
+    juce::AudioProcessorEditor& open (int windowStyle = juce::ComponentPeer::windowHasTitleBar)
     {
         editor.reset (instance->createEditorIfNeeded());
         editor->setTopLeftPosition (40, 40);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->addToDesktop (windowStyle);
         editor->setVisible (true);
         EXPECT_TRUE (runMessagesUntil ([this] { return editor->isShowing(); }));
         EXPECT_TRUE (waitForWindow (*editor));
@@ -553,15 +560,24 @@ namespace plovis::test
 {
 namespace
 {
-TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
+/** Input made as a person's, through XTest, and timed until it takes effect. */
+struct TimedInputFixture : HostedEditorFixture
 {
+    void SetUp() override
+    {
 #if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
+        GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
 #endif
-    ASSERT_TRUE (hasDisplay());
-    ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (hasDisplay());
+        ASSERT_NE (instance, nullptr);
+        ASSERT_TRUE (user.isOpen());
+    }
+
     XTestUser user;
-    ASSERT_TRUE (user.isOpen());
+};
+
+TEST_F (TimedInputFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
+{
     auto* bypass = parameterNamed (*instance, "Bypass");
     auto* externalSc = parameterNamed (*instance, "External Sidechain");
     ASSERT_NE (bypass, nullptr);
@@ -600,16 +616,54 @@ TEST_F (HostedEditorFixture, ClicksOnAChipAndASwitchTakeEffectAtOnce)
     expectAllTakenAtOnce (kinds, 2 * eventsPerCondition);
 }
 
-TEST_F (HostedEditorFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
+// A host is often busy with work of its own while input arrives. A click that lands after the
+// host's loop looked at the sockets, and before it runs the plug-in's frame, is on the plug-in's
+// socket when the frame's own X calls read the connection: they may take it off the socket into
+// Xlib's queue, and the loop, which looked before it came, does not look again.
+TEST_F (TimedInputFixture, AClickThatLandsWhileTheHostIsBusyTakesEffectAtOnce)
 {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "timed input: under ThreadSanitizer the instrumented editor sets another pace";
-#endif
-    ASSERT_TRUE (hasDisplay());
-    ASSERT_NE (instance, nullptr);
-    XTestUser user;
-    ASSERT_TRUE (user.isOpen());
+    auto* bypass = parameterNamed (*instance, "Bypass");
+    ASSERT_NE (bypass, nullptr);
 
+    // A window the window manager leaves alone: a managed one's clicks pass through the manager,
+    // whose own traffic afterwards would wake the loop for a click left in the queue.
+    HostLoop loop;
+    auto& ed = open (juce::ComponentPeer::windowIsTemporary);
+    ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-busy-host", 1.0f), 1.0f));
+    ASSERT_TRUE (loop.findPluginSockets());
+
+    std::map<std::string, InputLatencies> kinds;
+    for (const auto level : { 0.0f, musicLevel })
+    {
+        HostedAudioThread audio (*instance, level);
+        ASSERT_TRUE (movePointer (ed, bypassChip));
+        runMessages (pointerRestMs);
+        const auto kind = std::string ("Bypass clicks landing while the host is busy")
+                          + (level > 0.0f ? ", music" : ", silence");
+        auto& latencies = kinds.try_emplace (kind, kind).first->second;
+        for (int i = 0; i < busyHostClicks; ++i)
+        {
+            waitForANewBlock (audio);
+            const auto before = bypass->getValue();
+            latencies.pauseBeforeNextEvent();
+            auto sent = 0.0;
+            ASSERT_TRUE (loop.runTurnWithWorkBeforeCallbacks (
+                [&]
+                {
+                    sent = InputLatencies::nowMs();
+                    user.button (true);
+                    user.button (false);
+                    loop.waitForInputOnPluginConnection (clickArrivalMs);
+                },
+                frameWaitMs));
+            latencies.waitForEffect (sent, [&] { return std::abs (bypass->getValue() - before) > 0.5f; });
+        }
+    }
+    expectAllTakenAtOnce (kinds, busyHostClicks);
+}
+
+TEST_F (TimedInputFixture, KeysTypedIntoThePresetSearchTakeEffectAtOnce)
+{
     auto& ed = open();
     ASSERT_TRUE (productDrawn (screenshotOfProduct (ed, "hosted-editor-keys", 1.0f), 1.0f));
     const auto rows = browserRows + ed.getScreenPosition();
