@@ -91,8 +91,9 @@ private:
 #endif
 };
 
-int lowestLane (int lanes) noexcept { return __builtin_ctz ((unsigned) lanes); }
-int highestLane (int lanes) noexcept { return 31 - __builtin_clz ((unsigned) lanes); }
+/** The first and the last of the columns a bit each of a non-zero mask stands for. */
+int lowestLane (int mask) noexcept { return __builtin_ctz ((unsigned) mask); }
+int highestLane (int mask) noexcept { return 31 - __builtin_clz ((unsigned) mask); }
 
 /** JUCE's PixelARGB::blend (source, level) on packed pixels, which at level 256 is blend (source):
     the same arithmetic, written so that the compiler can do a row of it at once. */
@@ -146,11 +147,11 @@ inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
 
 } // namespace
 
-/** Adds to a column's cells (rows 0 to rows, the last one past the end, lanes apart) what a straight piece of
-    edge lying in the column between top and bottom (in rows from the column's first) gives each
-    of them, so that the running sum down the column is the signed area inside the path: width
-    for the cells wholly below the piece, a part of it for the cells it crosses. What lies above
-    the first row gives it its whole width; what lies below the last gives nothing. */
+/** Adds to a column's cells (rows 0 to rows, the last one past the end, lanes apart) what a
+    straight piece of edge lying in the column between top and bottom (in rows from the column's
+    first) gives each of them, so that the running sum down the column is the signed area inside the path:
+   width for the cells wholly below the piece, a part of it for the cells it crosses. What lies above the
+   first row gives it its whole width; what lies below the last gives nothing. */
 forcedinline void FunctionOfXRenderer::deposit (float* cells,
                                                 int rows,
                                                 float top,
@@ -161,7 +162,7 @@ forcedinline void FunctionOfXRenderer::deposit (float* cells,
     const auto cell = [cells] (int row) -> float& { return cells[row * lanes]; };
     if (bottom <= 0.0f)
     {
-        cells[0] += width;
+        cell (0) += width;
         touched.add (0);
         return;
     }
@@ -174,7 +175,7 @@ forcedinline void FunctionOfXRenderer::deposit (float* cells,
         // proportion to the parts of its height.
         const auto height = bottom - top;
         if (top < 0.0f)
-            cells[0] += width * -top / height;
+            cell (0) += width * -top / height;
         const auto inTop = std::max (top, 0.0f), inBottom = std::min (bottom, (float) rows);
         width *= (inBottom - inTop) / height;
         top = inTop;
