@@ -14,6 +14,15 @@
 #define PLOVIS_PIXELS_BY_FOUR 0
 #endif
 
+// Rows are blended eight pixels at a time where the processor has AVX2, four where it has not.
+#if PLOVIS_PIXELS_BY_FOUR && defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__)
+#include <immintrin.h>
+#define PLOVIS_PIXELS_BY_EIGHT 1
+#define PLOVIS_AVX2 __attribute__ ((target ("avx2")))
+#else
+#define PLOVIS_PIXELS_BY_EIGHT 0
+#endif
+
 namespace plovis
 {
 namespace
@@ -142,6 +151,46 @@ inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
     const auto newRb = _mm_add_epi16 (rb, times (_mm_and_si128 (dest, lowBytes), alphaPairs));
     const auto newAg = _mm_add_epi16 (ag, times (_mm_srli_epi16 (dest, 8), alphaPairs));
     return _mm_or_si128 (clamp (newRb), _mm_slli_epi16 (clamp (newAg), 8));
+}
+#endif
+
+#if PLOVIS_PIXELS_BY_EIGHT
+bool hasAvx2() noexcept
+{
+    static const bool has = __builtin_cpu_supports ("avx2");
+    return has;
+}
+
+PLOVIS_AVX2 inline __m256i load8 (const void* eight) noexcept
+{
+    return _mm256_loadu_si256 (static_cast<const __m256i*> (eight));
+}
+
+PLOVIS_AVX2 inline __m256i componentsTimes (__m256i components, __m256i factor) noexcept
+{
+    return _mm256_srli_epi16 (_mm256_mullo_epi16 (components, factor), 8);
+}
+
+PLOVIS_AVX2 inline __m256i clampComponents (__m256i x) noexcept
+{
+    const auto whole = _mm256_set1_epi16 (0x100);
+    return _mm256_and_si256 (_mm256_or_si256 (x, _mm256_sub_epi16 (whole, _mm256_srli_epi16 (x, 8))),
+                             _mm256_set1_epi16 (0xff));
+}
+
+/** blendFour on eight pixels. */
+PLOVIS_AVX2 inline __m256i blendEight (__m256i dest, __m256i source, __m256i level) noexcept
+{
+    const auto lowBytes = _mm256_set1_epi32 (0x00ff00ff);
+    const auto levelPairs = _mm256_or_si256 (level, _mm256_slli_epi32 (level, 16));
+    const auto rb = componentsTimes (_mm256_and_si256 (source, lowBytes), levelPairs);
+    const auto ag = componentsTimes (_mm256_srli_epi16 (source, 8), levelPairs);
+    const auto sourceAlpha = _mm256_srli_epi32 (ag, 16);
+    const auto alphaPairs = _mm256_sub_epi16 (
+        _mm256_set1_epi16 (0x100), _mm256_or_si256 (sourceAlpha, _mm256_slli_epi32 (sourceAlpha, 16)));
+    const auto newRb = _mm256_add_epi16 (rb, componentsTimes (_mm256_and_si256 (dest, lowBytes), alphaPairs));
+    const auto newAg = _mm256_add_epi16 (ag, componentsTimes (_mm256_srli_epi16 (dest, 8), alphaPairs));
+    return _mm256_or_si256 (clampComponents (newRb), _mm256_slli_epi16 (clampComponents (newAg), 8));
 }
 #endif
 
@@ -393,6 +442,10 @@ private:
     void blendArgbRow (juce::uint32* pixels, RowLevels levels, int from, int to) const noexcept
     {
         auto column = from;
+#if PLOVIS_PIXELS_BY_EIGHT
+        if (hasAvx2())
+            column = blendByEight<uniform> (pixels, levels, from, to);
+#endif
 #if PLOVIS_PIXELS_BY_FOUR
         const auto one = _mm_set1_epi32 ((int) colour.getNativeARGB());
         const auto nextRow = _mm_set1_epi32 (levels.row + 1);
@@ -416,6 +469,30 @@ private:
             pixels[column] = blendArgb (pixels[column], source, (juce::uint32) level);
         }
     }
+
+#if PLOVIS_PIXELS_BY_EIGHT
+    /** The row's columns from from on, eight at a time, as blendArgbRow blends four: the column
+        it stopped at, fewer than eight before to. */
+    template <bool uniform>
+    PLOVIS_AVX2 int blendByEight (juce::uint32* pixels, RowLevels levels, int from, int to) const noexcept
+    {
+        const auto one = _mm256_set1_epi32 ((int) colour.getNativeARGB());
+        const auto nextRow = _mm256_set1_epi32 (levels.row + 1);
+        auto column = from;
+        for (; column + 8 <= to; column += 8)
+        {
+            auto* crossed = levels.crossed + column;
+            const auto isBelow = _mm256_cmpgt_epi32 (nextRow, load8 (levels.belowFrom + column));
+            const auto level = _mm256_add_epi32 (
+                load8 (crossed), _mm256_and_si256 (load8 (levels.belowLevel + column), isBelow));
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (crossed), _mm256_setzero_si256());
+            const auto source = uniform ? one : load8 (colours.data() + (column - from));
+            auto* dest = pixels + column;
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest), blendEight (load8 (dest), source, level));
+        }
+        return column;
+    }
+#endif
 
     const juce::Image::BitmapData& data;
     juce::PixelARGB colour;
