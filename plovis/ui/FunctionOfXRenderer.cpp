@@ -154,11 +154,13 @@ inline __m128i blendFour (__m128i dest, __m128i source, __m128i level) noexcept
 }
 #endif
 
+bool eightPixelBlendsEnabled = true;
+
 #if PLOVIS_PIXELS_BY_EIGHT
-bool hasAvx2() noexcept
+bool blendsEightPixels() noexcept
 {
-    static const bool has = __builtin_cpu_supports ("avx2");
-    return has;
+    static const bool hasAvx2 = __builtin_cpu_supports ("avx2");
+    return hasAvx2 && eightPixelBlendsEnabled;
 }
 
 PLOVIS_AVX2 inline __m256i load8 (const void* eight) noexcept
@@ -443,7 +445,7 @@ private:
     {
         auto column = from;
 #if PLOVIS_PIXELS_BY_EIGHT
-        if (hasAvx2())
+        if (blendsEightPixels())
             column = blendByEight<uniform> (pixels, levels, from, to);
 #endif
 #if PLOVIS_PIXELS_BY_FOUR
@@ -499,6 +501,11 @@ private:
     std::optional<LinearGradient> gradient;
     std::vector<juce::PixelARGB>& colours;
 };
+
+void FunctionOfXRenderer::setEightPixelBlendsEnabled (bool shouldBlendEight) noexcept
+{
+    eightPixelBlendsEnabled = shouldBlendEight;
+}
 
 void FunctionOfXRenderer::fillPath (juce::Graphics& g, const juce::Path& path, const juce::FillType& fill)
 {

@@ -46,6 +46,11 @@ public:
                      const juce::PathStrokeType& stroke,
                      const juce::FillType& fill);
 
+    /** Whether rows are blended eight pixels at a time where the processor can (true unless set):
+        off, four at a time, as on a processor without AVX2, so that tests can hold the two to the
+        same pixels. Message thread only. */
+    static void setEightPixelBlendsEnabled (bool shouldBlendEight) noexcept;
+
 private:
     /** A straight part of an edge within one device column: the x it starts at, the y there and
         at its end, and its signed width (positive where the edge runs right). */

@@ -278,6 +278,25 @@ TEST (FunctionOfXRenderer, DrawsWhatJuceDrawsToWithinAnEdgesLevels)
                 }
 }
 
+// A processor without AVX2 blends four pixels at a time where this one blends eight.
+TEST (FunctionOfXRenderer, BlendsTheSamePixelsEightOrFourAtATime)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    for (const auto& drawing : drawings())
+        for (const auto& f : functions())
+            for (const auto scale : { 1.0f, 1.5f })
+                for (const auto fragmented : { false, true })
+                {
+                    const auto byEight = drawBoth (drawing, f, scale, fragmented).first;
+                    FunctionOfXRenderer::setEightPixelBlendsEnabled (false);
+                    const auto byFour = drawBoth (drawing, f, scale, fragmented).first;
+                    FunctionOfXRenderer::setEightPixelBlendsEnabled (true);
+                    SCOPED_TRACE (juce::String (drawing.name) + ", " + f.name + " at " + juce::String (scale)
+                                  + (fragmented ? ", through a fragmented clip" : ", whole"));
+                    EXPECT_EQ (compare (byEight, byFour, 0).largest, 0);
+                }
+}
+
 // What the allowances above leave to JUCE: the renderer is the exact coverage to within the
 // rounding of its levels, where JUCE's sampling is a tenth of a pixel off along a bright line.
 TEST (FunctionOfXRenderer, CoversEachPixelByTheAreaOfItInsideThePath)
