@@ -200,9 +200,10 @@ PLOVIS_AVX2 inline __m256i blendEight (__m256i dest, __m256i source, __m256i lev
 
 /** Adds to a column's cells (rows 0 to rows, the last one past the end, lanes apart) what a
     straight piece of edge lying in the column between top and bottom (in rows from the column's
-    first) gives each of them, so that the running sum down the column is the signed area inside the path:
-   width for the cells wholly below the piece, a part of it for the cells it crosses. What lies above the
-   first row gives it its whole width; what lies below the last gives nothing. */
+    first) gives each of them, so that the running sum down the column is the signed area inside
+    the path: width for the cells wholly below the piece, a part of it for the cells it crosses.
+    What lies above the first row gives it its whole width; what lies below the last gives
+    nothing. */
 forcedinline void FunctionOfXRenderer::deposit (float* cells,
                                                 int rows,
                                                 float top,
