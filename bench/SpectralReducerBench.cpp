@@ -133,9 +133,9 @@ void BM_FftFloor (benchmark::State& state)
     const auto sampleRate = (double) state.range (0);
     const int order = sampleRate <= 50000.0 ? 11 : (sampleRate <= 100000.0 ? 12 : 13);
     const int n = 1 << order;
-    ostrel::Fft analysis (order), convolution (order + 1);
-    ostrel::ComplexBuffer small ((size_t) n), smallOut ((size_t) n);
-    ostrel::ComplexBuffer large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
+    plovis::Fft analysis (order), convolution (order + 1);
+    plovis::ComplexBuffer small ((size_t) n), smallOut ((size_t) n);
+    plovis::ComplexBuffer large ((size_t) (2 * n)), largeOut ((size_t) (2 * n));
     juce::Random random (5);
     for (auto& x : small)
         x = { random.nextFloat(), random.nextFloat() };

@@ -105,7 +105,7 @@ template <typename Fn>
     }
 }
 
-void fillZeros (ComplexBuffer& buffer, int from, int to)
+void fillZeros (plovis::ComplexBuffer& buffer, int from, int to)
 {
     std::fill (buffer.begin() + from, buffer.begin() + to, std::complex<float> {});
 }
@@ -118,9 +118,9 @@ int fftOrderFor (double sampleRate)
 }
 } // namespace
 
-float measureRoundTripGain (Fft& fft, int size)
+float measureRoundTripGain (plovis::Fft& fft, int size)
 {
-    ComplexBuffer signal ((size_t) size), transformed ((size_t) size);
+    plovis::ComplexBuffer signal ((size_t) size), transformed ((size_t) size);
     signal[0] = 1.0f;
     fft.perform (signal.data(), transformed.data(), false);
     fft.perform (transformed.data(), signal.data(), true);
@@ -151,8 +151,8 @@ void SpectralReducer::prepare (double newSampleRate)
     // Plans are kept while the size stays: a host may prepare again at the same rate.
     if (analysisFft == nullptr || analysisFft->getSize() != n)
     {
-        analysisFft = std::make_unique<Fft> (fftOrder);
-        convolutionFft = std::make_unique<Fft> (fftOrder + 1);
+        analysisFft = std::make_unique<plovis::Fft> (fftOrder);
+        convolutionFft = std::make_unique<plovis::Fft> (fftOrder + 1);
     }
     outSize = 2 * n;
     outMask = outSize - 1;

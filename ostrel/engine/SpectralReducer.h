@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ostrel/engine/BackgroundEstimator.h"
-#include "ostrel/engine/Fft.h"
 #include "ostrel/engine/ReducerChannel.h"
 #include "ostrel/engine/ReducerParams.h"
+#include "plovis/core/Fft.h"
 
 #include <array>
 #include <atomic>
@@ -15,7 +15,7 @@ namespace ostrel
 {
 // Gain that makes a forward and inverse transform of `size` points return its input unchanged,
 // measured with an impulse, so nothing depends on the FFT library's scaling convention.
-float measureRoundTripGain (Fft& fft, int size);
+float measureRoundTripGain (plovis::Fft& fft, int size);
 
 // Short-time Fourier transform engine that finds resonances and turns them down. Every N/4
 // samples it analyses the last N samples of each channel, detects how far each bin stands out
@@ -70,14 +70,14 @@ public:
     float kernelNorm = 1.0f;
     float olaScale = 0.5f;
 
-    std::unique_ptr<Fft> convolutionFft;
-    ComplexBuffer convFrame, convSpectrum, kernelTime, kernelSpectrum;
+    std::unique_ptr<plovis::Fft> convolutionFft;
+    plovis::ComplexBuffer convFrame, convSpectrum, kernelTime, kernelSpectrum;
     std::vector<float> kernelTaper;
     std::array<std::vector<float>, 2> binGains;
 
-    std::unique_ptr<Fft> analysisFft;
+    std::unique_ptr<plovis::Fft> analysisFft;
     std::vector<float> window;
-    ComplexBuffer pairBuffer, pairSpectrum;
+    plovis::ComplexBuffer pairBuffer, pairSpectrum;
 
     std::array<ReducerChannel, 2> channels;
 
@@ -97,8 +97,8 @@ public:
 
 private:
     BackgroundEstimator backgrounds;
-    std::vector<float> channelPeak; // larger smoothed reduction of the two channels, per bin
-    ComplexBuffer halfBinTurn;      // e^(-i pi m / N) for m = 0..N/2: shifts a spectrum by half a bin
+    std::vector<float> channelPeak;    // larger smoothed reduction of the two channels, per bin
+    plovis::ComplexBuffer halfBinTurn; // e^(-i pi m / N) for m = 0..N/2: shifts a spectrum by half a bin
 
     struct FrameCoefficients
     {

@@ -28,8 +28,8 @@ Channels resonantStereo (double sampleRate, int numSamples)
 // What an impulse at index 0 comes back as after a forward and an inverse transform.
 float impulseRoundTrip (int order)
 {
-    Fft fft (order);
-    ComplexBuffer signal ((size_t) fft.getSize()), spectrum ((size_t) fft.getSize());
+    plovis::Fft fft (order);
+    plovis::ComplexBuffer signal ((size_t) fft.getSize()), spectrum ((size_t) fft.getSize());
     signal[0] = 1.0f;
     fft.perform (signal.data(), spectrum.data(), false);
     fft.perform (spectrum.data(), signal.data(), true);

@@ -1,5 +1,7 @@
 #include "plovis/ui/widgets/SpectrumAnalyzerEngine.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "plovis/core/Fft.h"
 #include "plovis/ui/widgets/DrawnPoints.h"
 #include "plovis/ui/widgets/SpectrumAnalyzerAxis.h"
 #include "plovis/ui/widgets/SpectrumAnalyzerBallistics.h"
 
-#include <juce_dsp/juce_dsp.h>
-
+#include <complex>
 #include <vector>
 
 namespace plovis
@@ -74,13 +74,14 @@ public:
     }
 
     // The real frame is transformed as a complex frame of half its length, by the complex
-    // transform: JUCE's FFTW engine allocates inside its in-place real-only transform on every call.
-    juce::dsp::FFT fft { fftOrder - 1 };
+    // transform, planned on aligned arrays: JUCE's plans are made for unaligned ones, which keeps
+    // FFTW from its vector code and costs four times as long a frame.
+    Fft fft { fftOrder - 1 };
     std::vector<float> ring;
     std::vector<float> window;
-    std::vector<juce::dsp::Complex<float>> fftData;
-    std::vector<juce::dsp::Complex<float>> spectrum;
-    std::vector<juce::dsp::Complex<float>> twiddles; // e^(-2 pi i k / fftSize), k below fftSize / 2
+    ComplexBuffer fftData;
+    ComplexBuffer spectrum;
+    std::vector<std::complex<float>> twiddles; // e^(-2 pi i k / fftSize), k below fftSize / 2
     std::vector<float> binPowers;
     std::vector<float> smoothedPower;
     std::vector<float> peakPower;

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <new>
 
-namespace ostrel
+namespace plovis
 {
-// Allocator for the engine's work buffers: every buffer starts on a 64-byte boundary, so FFTW's
+// Allocator for transform and work buffers: every buffer starts on a 64-byte boundary, so FFTW's
 // plans made on aligned arrays can run on them directly and the per-bin loops start on whole
 // vector registers.
 template <typename T>
@@ -37,4 +37,4 @@ public:
         return true;
     }
 };
-} // namespace ostrel
+} // namespace plovis

@@ -1,4 +1,4 @@
-#include "ostrel/engine/Fft.h"
+#include "plovis/core/Fft.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <juce_dsp/juce_dsp.h>
 #endif
 
-namespace ostrel
+namespace plovis
 {
 #if PLOVIS_USE_FFTW
 namespace
@@ -79,7 +79,7 @@ struct Fft::Engine
     }
 
     // A plan may run on other arrays only with the alignment it was made for; FFTW's arrays start
-    // on at least that boundary, and so do the engine's.
+    // on at least that boundary, and so do ComplexBuffer's.
     void perform (const std::complex<float>* in, std::complex<float>* out, bool backwards, int size)
     {
         const auto plan = backwards ? inverse : forward;
@@ -132,4 +132,4 @@ void Fft::perform (const std::complex<float>* input, std::complex<float>* output
 {
     engine->perform (input, output, inverse, size);
 }
-} // namespace ostrel
+} // namespace plovis

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ostrel/engine/AlignedAllocator.h"
+#include "plovis/core/AlignedAllocator.h"
 
 #include <complex>
 #include <memory>
 #include <vector>
 
-namespace ostrel
+namespace plovis
 {
 using ComplexBuffer = std::vector<std::complex<float>, AlignedAllocator<std::complex<float>>>;
 
@@ -38,4 +38,4 @@ private:
     int size;
     std::unique_ptr<Engine> engine;
 };
-} // namespace ostrel
+} // namespace plovis
