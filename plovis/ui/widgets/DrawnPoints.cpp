@@ -20,17 +20,30 @@ constexpr double longAgo = -1e300;
 constexpr float mitreTangentLimit = 6.0f;
 } // namespace
 
-// Past its ends the line is taken to go on level, as a run's bend takes it.
-bool DrawnPoints::isMitred (const std::vector<float>& y, int i) const noexcept
+namespace
 {
-    const auto n = (int) y.size();
-    const auto at = [&] (int j) { return y[(size_t) juce::jlimit (0, n - 1, j)]; };
-    const auto s = mitreSpacing;
-    const auto in = at (i) - at (i - 1), out = at (i + 1) - at (i);
+/** Whether JUCE's stroker mitres the joint between a segment rising by in and one rising by out,
+    both s long in x. */
+bool mitres (float s, float in, float out) noexcept
+{
     // The tangent of half the turn between the segments is |cross| / (|a| |b| + a.b).
     const auto cross = std::abs (s * out - in * s);
     const auto lengths = std::sqrt ((s * s + in * in) * (s * s + out * out));
     return cross > 0.0f && cross < mitreTangentLimit * (lengths + s * s + in * out);
+}
+} // namespace
+
+// Past its ends the line is taken to go on level, as a run's bend takes it.
+bool DrawnPoints::isMitred (const std::vector<float>& y, int i) const noexcept
+{
+    const auto n = (int) y.size();
+    if (i > 0 && i < n - 1)
+    {
+        const auto* at = y.data() + i;
+        return mitres (mitreSpacing, at[0] - at[-1], at[1] - at[0]);
+    }
+    const auto at = [&] (int j) { return y[(size_t) juce::jlimit (0, n - 1, j)]; };
+    return mitres (mitreSpacing, at (i) - at (i - 1), at (i + 1) - at (i));
 }
 
 float DrawnPoints::pixelScaleOf (const juce::Component& component)

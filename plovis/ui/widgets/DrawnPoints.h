@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -85,13 +86,14 @@ private:
     bool isMitred (const std::vector<float>& y, int i) const noexcept;
 
     int longestRun;
-    std::vector<float> drawn;        // where each point is on the screen, or will be at the next paint
-    std::vector<float> taken;        // where a point awaiting its repaint was when it was taken
-    std::vector<float> previous;     // the positions at the previous call, to tell which are at rest
-    std::vector<double> changedAt;   // when each point last took a new position
-    std::vector<bool> unsettled;     // a point changed since it was last taken, and has to land
-    std::vector<bool> awaitingPaint; // a point taken since the last paint
-    std::vector<bool> mitred;        // how each joint was drawn, when the joints are mitred
+    std::vector<float> drawn;      // where each point is on the screen, or will be at the next paint
+    std::vector<float> taken;      // where a point awaiting its repaint was when it was taken
+    std::vector<float> previous;   // the positions at the previous call, to tell which are at rest
+    std::vector<double> changedAt; // when each point last took a new position
+    // Flags in bytes rather than bits: each is read and written for every point at every refresh.
+    std::vector<std::uint8_t> unsettled;     // a point changed since it was last taken, and has to land
+    std::vector<std::uint8_t> awaitingPaint; // a point taken since the last paint
+    std::vector<std::uint8_t> mitred;        // how each joint was drawn, when the joints are mitred
     float mitreSpacing = 0.0f;
     bool anyAwaitingPaint = false;
     bool wholePending = false;
