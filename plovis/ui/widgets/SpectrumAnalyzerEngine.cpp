@@ -8,6 +8,10 @@
 #include <numeric>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace plovis
 {
 namespace
@@ -62,13 +66,14 @@ void SpectrumAnalyzerEngine::write (const float* samples, int count) noexcept
     if (count <= 0)
         return;
 
-    // Only the newest ring's worth of a long batch survives anyway.
+    // Only the newest ring's worth of a long batch survives anyway; it goes in in at most two
+    // blocks, up to the ring's end and on from its start.
     const auto skipped = std::max (count - fftSize, 0);
-    for (int i = skipped; i < count; ++i)
-    {
-        ring[(size_t) writeIndex] = samples[i];
-        writeIndex = (writeIndex + 1) % fftSize;
-    }
+    const auto kept = count - skipped;
+    const auto toEnd = std::min (kept, fftSize - writeIndex);
+    std::copy_n (samples + skipped, toEnd, ring.begin() + writeIndex);
+    std::copy_n (samples + skipped + toEnd, kept - toEnd, ring.begin());
+    writeIndex = (writeIndex + kept) % fftSize;
 
     samplesSinceFft += count;
     newSamples += count;
@@ -224,14 +229,60 @@ void SpectrumAnalyzerEngine::transform (float elapsedSeconds, float averagingMs)
     hasSpectrum = true;
 }
 
+// Bins from 1 on, four at a time, where the processor has SSE2: the scalar loop's operations in
+// its order, so the same powers bit for bit (the compiler cannot vectorise the mirrored reads).
+// Returns the first bin left to the scalar loop.
+size_t SpectrumAnalyzerEngine::takeBinPowersByFour() noexcept
+{
+#if defined(__SSE2__)
+    constexpr auto half = (size_t) fftSize / 2;
+    constexpr size_t lanes = 4;
+    // Real and imaginary parts of four neighbouring complex values apart, lowest index first.
+    const auto split = [] (const std::complex<float>* values, __m128& re, __m128& im)
+    {
+        const auto* floats = reinterpret_cast<const float*> (values);
+        const auto low = _mm_loadu_ps (floats), high = _mm_loadu_ps (floats + lanes);
+        re = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+        im = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+    };
+    const auto reversed = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); };
+    const auto halfOf = _mm_set1_ps (0.5f), minusHalfOf = _mm_set1_ps (-0.5f);
+    const auto signBits = _mm_set1_ps (-0.0f);
+
+    size_t k = 1;
+    for (; k + lanes <= half; k += lanes)
+    {
+        __m128 zr, zi, mr, mi, wr, wi;
+        split (spectrum.data() + k, zr, zi);
+        // The mirrored bins half - k down to half - k - 3, conjugated.
+        split (spectrum.data() + half - k - (lanes - 1), mr, mi);
+        mr = reversed (mr);
+        mi = _mm_xor_ps (reversed (mi), signBits);
+        split (twiddles.data() + k, wr, wi);
+
+        const auto evenR = _mm_mul_ps (halfOf, _mm_add_ps (zr, mr));
+        const auto evenI = _mm_mul_ps (halfOf, _mm_add_ps (zi, mi));
+        const auto oddR = _mm_mul_ps (halfOf, _mm_sub_ps (zi, mi));
+        const auto oddI = _mm_mul_ps (minusHalfOf, _mm_sub_ps (zr, mr));
+        const auto xr = _mm_sub_ps (_mm_add_ps (evenR, _mm_mul_ps (wr, oddR)), _mm_mul_ps (wi, oddI));
+        const auto xi = _mm_add_ps (_mm_add_ps (evenI, _mm_mul_ps (wr, oddI)), _mm_mul_ps (wi, oddR));
+        _mm_storeu_ps (binPowers.data() + k, _mm_add_ps (_mm_mul_ps (xr, xr), _mm_mul_ps (xi, xi)));
+    }
+    return k;
+#else
+    return 1;
+#endif
+}
+
 // With z the half-length transform and m the conjugate of its mirrored bin z[N/2 - k], the even
 // samples' transform is (z + m) / 2 and the odd samples' (z - m) / 2i; bin k is the first plus
-// the second turned by e^(-2 pi i k / N). In real arithmetic, so that the loop is done a vector
-// at a time: the library's complex product guards against infinities at many times the cost.
+// the second turned by e^(-2 pi i k / N). In real arithmetic: the library's complex product
+// guards against infinities at many times the cost.
 void SpectrumAnalyzerEngine::takeBinPowers() noexcept
 {
     constexpr auto half = (size_t) fftSize / 2;
-    for (size_t k = 1; k < half; ++k)
+    auto k = takeBinPowersByFour();
+    for (; k < half; ++k)
     {
         const auto zr = spectrum[k].real(), zi = spectrum[k].imag();
         const auto mr = spectrum[half - k].real(), mi = -spectrum[half - k].imag();

@@ -115,6 +115,7 @@ private:
     void transform (float elapsedSeconds, float averagingMs);
     /** The power of each bin of the real frame's transform, from the half-length one. */
     void takeBinPowers() noexcept;
+    size_t takeBinPowersByFour() noexcept;
     double bandPower (double lo, double hi, double centreBin) const noexcept;
     /** Works out where the points read the spectrum, when the rate or the ballistics changed. */
     void placePoints (float sampleRate, const SpectrumAnalyzerBallistics& ballistics) noexcept;
