@@ -18,10 +18,7 @@ constexpr double longAgo = -1e300;
 // JUCE's stroker mitres a joint whose mitre reaches less than three thicknesses past the edges'
 // ends, half a thickness out: the tangent of half the turn below this.
 constexpr float mitreTangentLimit = 6.0f;
-} // namespace
 
-namespace
-{
 /** Whether JUCE's stroker mitres the joint between a segment rising by in and one rising by out,
     both s long in x. */
 bool mitres (float s, float in, float out) noexcept

@@ -73,9 +73,9 @@ public:
         drawnPeaks.expectWholePaint();
     }
 
-    // The real frame is transformed as a complex frame of half its length, by the complex
-    // transform, planned on aligned arrays: JUCE's plans are made for unaligned ones, which keeps
-    // FFTW from its vector code and costs four times as long a frame.
+    // The real frame is transformed as a complex frame of half its length, by a complex
+    // transform planned on aligned arrays: JUCE plans FFTW for unaligned ones, which keeps it
+    // from its vector code and takes four times as long.
     Fft fft { fftOrder - 1 };
     std::vector<float> ring;
     std::vector<float> window;
